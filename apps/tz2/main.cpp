@@ -1,7 +1,11 @@
 // tz2: the command line of the content-pipeline suite. It runs the standalone host with the
-// staged plug-ins: `tz2 export` exports a scene, `tz2 info` shows what a TZ2 file holds, `tz2 import` turns a model file into a scene file.
+// staged plug-ins: `tz2 export` exports a scene, `tz2 info` shows what a TZ2 file holds,
+// `tz2 import` turns a model file into a scene file, `tz2 exchange` exchanges geometry with
+// the level editor's stand-in, `tz2 call` calls a function a plug-in publishes.
 #include <CLI/CLI.hpp>
 
+#include "apps/tz2/CallCommand.h"
+#include "apps/tz2/ExchangeCommand.h"
 #include "apps/tz2/ExportCommand.h"
 #include "apps/tz2/ImportCommand.h"
 #include "apps/tz2/InfoCommand.h"
@@ -12,9 +16,13 @@ int main(int argc, char** argv) {
   tz2cli::ExportArgs exportArgs;
   tz2cli::InfoArgs infoArgs;
   tz2cli::ImportArgs importArgs;
+  tz2cli::ExchangeArgs exchangeArgs;
+  tz2cli::CallArgs callArgs;
   tz2cli::AddExportCommand(app, exportArgs);
   tz2cli::AddInfoCommand(app, infoArgs);
   tz2cli::AddImportCommand(app, importArgs);
+  tz2cli::AddExchangeCommand(app, exchangeArgs);
+  tz2cli::AddCallCommand(app, callArgs);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -23,5 +31,7 @@ int main(int argc, char** argv) {
   if (app.got_subcommand("export")) return tz2cli::RunExportCommand(exportArgs);
   if (app.got_subcommand("info")) return tz2cli::RunInfoCommand(infoArgs);
   if (app.got_subcommand("import")) return tz2cli::RunImportCommand(importArgs);
+  if (app.got_subcommand("exchange")) return tz2cli::RunExchangeCommand(exchangeArgs);
+  if (app.got_subcommand("call")) return tz2cli::RunCallCommand(callArgs);
   return 1;
 }

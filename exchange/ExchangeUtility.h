@@ -1,0 +1,36 @@
+// The QNExchange utility: its class descriptor, the one utility object with its panel on
+// the Utilities command panel (dialog 104), and the panel's dialog procedure, which starts
+// the exchanges and is the only receiver of the editor's answers.
+//
+// The panel's "and delete" box is kept in "QNExchange.ini" beside the module (section
+// "OPTIONS", key "Delete", default 1): loaded each time the panel opens, saved on every
+// click.
+#pragma once
+
+#include "host/ClassDesc.h"
+#include "host/Plugin.h"
+
+namespace qnexchange {
+
+class ExchangeUtility : public UtilityObj {
+ public:
+  void BeginEditParams(Interface* ip, IUtil* iu) override;
+  void EndEditParams(Interface* ip, IUtil* iu) override;
+  void SelectionSetChanged(Interface* ip, IUtil* iu) override;
+  void DeleteThis() override {}
+  void SetStartupParam(const char*) override {}
+
+  // The panel window; null while the utility is closed.
+  HWND panel = nullptr;
+  Interface* ip = nullptr;
+  IUtil* iu = nullptr;
+};
+
+// The one utility object.
+ExchangeUtility& TheExchangeUtility();
+ClassDesc* GetExchangeDesc();
+
+inline constexpr ULONG kExchangeClassIdA = 0x4a2f3edd;
+inline constexpr ULONG kExchangeClassIdB = 0x2c9f2062;
+
+}  // namespace qnexchange

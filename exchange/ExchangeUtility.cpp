@@ -112,8 +112,12 @@ ClassDesc* GetExchangeDesc() {
 void ExchangeUtility::BeginEditParams(Interface* hostIp, IUtil* hostIu) {
   ip = hostIp;
   iu = hostIu;
-  panel = ip->AddRollupPage(ModuleInstance(), MAKEINTRESOURCE(IDD_PANEL), PanelDlgProc,
-                            LoadResourceString(IDS_PARAMS), 0, 0, ROLLUP_CAT_STANDARD);
+  // The resource strings share one buffer, which the panel's WM_INITDIALOG reads into again
+  // before the page takes its title: keep a copy.
+  const char* params = LoadResourceString(IDS_PARAMS);
+  const std::string title = params != nullptr ? params : "";
+  panel = ip->AddRollupPage(ModuleInstance(), MAKEINTRESOURCE(IDD_PANEL), PanelDlgProc, title.c_str(), 0, 0,
+                            ROLLUP_CAT_STANDARD);
   if (panel != nullptr) LoadOption(panel);
 }
 

@@ -13,37 +13,23 @@ constexpr DWORD BS_CENTER = 0x0300;
 constexpr DWORD BS_MULTILINE = 0x2000;
 constexpr DWORD kButtonStyle = WS_TABSTOP | BS_CENTER | BS_MULTILINE;
 
-ControlTemplate Control(int id, ControlKind kind, const char* text, DWORD style, int x, int y, int cx, int cy) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.style = style;
-  c.x = x;
-  c.y = y;
-  c.cx = cx;
-  c.cy = cy;
-  return c;
-}
-
 DialogTemplate PanelDialog() {
   DialogTemplate d;
   d.cx = 108;
   d.cy = 156;
   d.style = WS_CHILD | DS_SETFONT;
   using K = ControlKind;
-  ControlTemplate requestLMesh =
-      Control(IDC_REQUEST_LMESH, K::PushButton, "Request LMesh*", kButtonStyle, 40, 40, 65, 13);
-  requestLMesh.visible = false;
+  const ControlTemplate requestLMesh{IDC_REQUEST_LMESH, K::PushButton, "Request LMesh*", kButtonStyle, 40, 40, 65, 13,
+                                     "", false};  // created hidden; its handler is live
   d.controls = {
-      Control(-1, K::Static, "Transfer selected geometry from/to Level editor", SS_CENTER, 7, 7, 94, 19),
-      Control(IDC_SELECTED_LABEL, K::Static, "0 Objects Selected", SS_CENTER, 7, 32, 94, 8),
+      {-1, K::Static, "Transfer selected geometry from/to Level editor", SS_CENTER, 7, 7, 94, 19},
+      {IDC_SELECTED_LABEL, K::Static, "0 Objects Selected", SS_CENTER, 7, 32, 94, 8},
       requestLMesh,
-      Control(-1, K::Static, "Transfer:", SS_LEFT, 39, 51, 33, 8),
-      Control(IDC_TO_EDITOR, K::PushButton, "To  Duvovuz", kButtonStyle, 20, 65, 65, 14),
-      Control(IDC_FROM_EDITOR, K::PushButton, "From Duvovuz", kButtonStyle, 20, 85, 65, 13),
-      Control(IDC_AND_DELETE, K::CheckBox, "and delete", BS_AUTOCHECKBOX | WS_TABSTOP, 35, 105, 49, 10),
-      Control(IDC_GET_OBJECTS, K::PushButton, "Get objects mesh", kButtonStyle, 21, 134, 65, 13),
+      {-1, K::Static, "Transfer:", SS_LEFT, 39, 51, 33, 8},
+      {IDC_TO_EDITOR, K::PushButton, "To  Duvovuz", kButtonStyle, 20, 65, 65, 14},
+      {IDC_FROM_EDITOR, K::PushButton, "From Duvovuz", kButtonStyle, 20, 85, 65, 13},
+      {IDC_AND_DELETE, K::CheckBox, "and delete", BS_AUTOCHECKBOX | WS_TABSTOP, 35, 105, 49, 10},
+      {IDC_GET_OBJECTS, K::PushButton, "Get objects mesh", kButtonStyle, 21, 134, 65, 13},
   };
   return d;
 }

@@ -25,11 +25,11 @@ class ExchangeClassDesc : public ClassDesc2 {
   HINSTANCE HInstance() override { return ModuleInstance(); }
 };
 
-void ShowSelectionCount(HWND panel) {
+void ShowSelectionCount(HWND panel, Interface* ip) {
   const char* format = LoadResourceString(IDS_SELECTED_FORMAT);
-  if (panel == nullptr || format == nullptr) return;
+  if (panel == nullptr || ip == nullptr || format == nullptr) return;
   char text[256];
-  std::snprintf(text, sizeof text, std::string(format).c_str(), GetCOREInterface()->GetSelNodeCount());
+  std::snprintf(text, sizeof text, std::string(format).c_str(), ip->GetSelNodeCount());
   SetDlgItemTextA(panel, IDC_SELECTED_LABEL, text);
 }
 
@@ -83,7 +83,7 @@ void Command(HWND panel, int id) {
 INT_PTR CALLBACK PanelDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG:
-      ShowSelectionCount(hDlg);
+      ShowSelectionCount(hDlg, GetCOREInterface());
       CheckDlgButton(hDlg, IDC_AND_DELETE, BST_CHECKED);
       return TRUE;
     case WM_DESTROY: return TRUE;
@@ -128,6 +128,6 @@ void ExchangeUtility::EndEditParams(Interface* hostIp, IUtil*) {
   panel = nullptr;
 }
 
-void ExchangeUtility::SelectionSetChanged(Interface*, IUtil*) { ShowSelectionCount(panel); }
+void ExchangeUtility::SelectionSetChanged(Interface* hostIp, IUtil*) { ShowSelectionCount(panel, hostIp); }
 
 }  // namespace qnexchange

@@ -72,6 +72,27 @@ void ShowMap(Mtl* m, int slot, Texmap* t) {
 
 Point3 ToPoint(const Vec3& v) { return {v.x, v.y, v.z}; }
 
+// Face f on vertices of its own (3f, 3f + 1, 3f + 2) with every edge visible.
+Face& OwnVerticesFace(Mesh& mesh, int f) {
+  Face& face = mesh.faces[static_cast<size_t>(f)];
+  const DWORD v0 = static_cast<DWORD>(3 * f);
+  face.setVerts(v0, v0 + 1, v0 + 2);
+  face.setEdgeVisFlags(true, true, true);
+  return face;
+}
+
+// Finishes a built mesh and puts it in the scene as a new node; null (the object destroyed)
+// when the host makes no node.
+INode* AddMeshNode(Interface* ip, TriObject* obj) {
+  Mesh& mesh = obj->GetMesh();
+  mesh.buildNormals();
+  mesh.buildBoundingBox();
+  mesh.InvalidateEdgeList();
+  INode* node = ip->CreateObjectNode(obj);
+  if (node == nullptr) obj->DeleteMe();
+  return node;
+}
+
 void RefuseInvalidData(HWND panel, const char* what, const PayloadError& error) {
   OutputDebugStringA(("QNExchange: " + std::string(what) + " refused, " + FormatPayloadError(error) + "\n").c_str());
   MessageBoxA(panel, kInvalidData, kErrorCaption, MB_ICONEXCLAMATION);
@@ -162,9 +183,7 @@ bool BuildMeshChunk(Interface* ip, const Chunk& chunk, const ChunkMaterials& mat
   for (int f = 0; f < faceCount; ++f) {
     const ChunkFace& in = chunk.faces[static_cast<size_t>(f)];
     const DWORD v0 = static_cast<DWORD>(3 * f);
-    Face& face = mesh.faces[static_cast<size_t>(f)];
-    face.setVerts(v0, v0 + 1, v0 + 2);
-    face.setEdgeVisFlags(true, true, true);
+    Face& face = OwnVerticesFace(mesh, f);
     for (int k = 0; k < 3; ++k) {
       mesh.setVert(static_cast<int>(v0) + k, ToPoint(in.positions[k]));
       mesh.setNormal(static_cast<int>(v0) + k, ToPoint(in.normals[k]));
@@ -190,14 +209,8 @@ bool BuildMeshChunk(Interface* ip, const Chunk& chunk, const ChunkMaterials& mat
       face.setMatID(static_cast<MtlID>(in.material + 2));
     }
   }
-  mesh.buildNormals();
-  mesh.buildBoundingBox();
-  mesh.InvalidateEdgeList();
-  INode* node = ip->CreateObjectNode(obj);
-  if (node == nullptr) {
-    obj->DeleteMe();
-    return false;
-  }
+  INode* node = AddMeshNode(ip, obj);
+  if (node == nullptr) return false;
   node->SetName(chunk.name.c_str());
   node->SetNodeTM(0, Matrix3());
   node->SetMtl(materials.multi);
@@ -245,11 +258,8 @@ void MeshSender::ReceiveFaces(HWND panel, const COPYDATASTRUCT& data) {
   mesh.setNumTVFaces(faceCount, FALSE);
   for (int f = 0; f < faceCount; ++f) {
     const EditorFace& in = faces.faces[static_cast<size_t>(f)];
-    const DWORD v0 = static_cast<DWORD>(3 * f);
-    Face& face = mesh.faces[static_cast<size_t>(f)];
-    face.setVerts(v0, v0 + 1, v0 + 2);
-    face.setEdgeVisFlags(true, true, true);
-    for (int k = 0; k < 3; ++k) mesh.setVert(static_cast<int>(v0) + k, ToPoint(in.corners[k]));
+    Face& face = OwnVerticesFace(mesh, f);
+    for (int k = 0; k < 3; ++k) mesh.setVert(3 * f + k, ToPoint(in.corners[k]));
     face.setSmGroup(in.smoothing);
     face.setMatID(in.materialId);
   }
@@ -259,14 +269,8 @@ void MeshSender::ReceiveFaces(HWND panel, const COPYDATASTRUCT& data) {
     mesh.tvFace[static_cast<size_t>(f)].setTVerts(v0, v0 + 1, v0 + 2);
     for (int k = 0; k < 3; ++k) mesh.setTVert(static_cast<int>(v0) + k, in.uv[k].u, in.uv[k].v, 0.0f);
   }
-  mesh.buildNormals();
-  mesh.buildBoundingBox();
-  mesh.InvalidateEdgeList();
-  INode* node = ip_->CreateObjectNode(obj);
-  if (node == nullptr) {
-    obj->DeleteMe();
-    return;
-  }
+  INode* node = AddMeshNode(ip_, obj);
+  if (node == nullptr) return;
   node->SetNodeTM(0, Matrix3());
   node->SetName("Duvovuz mesh");
   MultiMtl* multi = NewDefaultMultiMtl();

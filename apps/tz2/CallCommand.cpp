@@ -8,7 +8,6 @@
 
 #include "apps/tz2/CliDriver.h"
 #include "apps/tz2/HostSession.h"
-#include "apps/tz2/ImportCommand.h"
 #include "host/FunctionPublishing.h"
 #include "host/INode.h"
 #include "host/Interface.h"
@@ -68,12 +67,8 @@ int RunCallCommand(const CallArgs& a) {
     args.push_back(ansi);
   }
   HostSession session;
-  if (!session.Start(a.trace)) return 1;
+  if (!session.StartWithScene(a.scene, a.trace)) return 1;
   std::string error;
-  if (!LoadModelOrScene(a.scene, {}, error)) {
-    std::cerr << "tz2: " << error << "\n";
-    return 1;
-  }
   CliDriver driver;
   driver.interactive = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
   ScopedInteractionDriver scoped(driver);

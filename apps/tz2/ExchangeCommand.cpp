@@ -14,7 +14,6 @@
 #include "apps/tz2/CliDriver.h"
 #include "apps/tz2/ExchangeDump.h"
 #include "apps/tz2/HostSession.h"
-#include "apps/tz2/ImportCommand.h"
 #include "apps/tz2/standin/LevelEditorStandIn.h"
 #include "exchange/Payloads.h"
 #include "exchange/Protocol.h"
@@ -151,12 +150,8 @@ bool WorkPanel(const ExchangeArgs& a, HWND page, std::uint32_t answer, std::stri
 
 int RunExchange(const ExchangeArgs& a) {
   HostSession session;
-  if (!session.Start(a.trace)) return 1;
+  if (!session.StartWithScene(a.scene, a.trace)) return 1;
   std::string error;
-  if (!LoadModelOrScene(a.scene, {}, error)) {
-    std::cerr << "tz2: " << error << "\n";
-    return 1;
-  }
   if (!a.select.empty() && !SelectNodes(a.select, error)) {
     std::cerr << "tz2: " << a.scene << ": " << error << "\n";
     return 1;

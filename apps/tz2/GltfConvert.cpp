@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <tiny_gltf.h>
 
@@ -127,28 +128,48 @@ class Accessors {
  public:
   explicit Accessors(tinygltf::Model& m) : m_(m) { m_.buffers.emplace_back(); }
 
+  // A view of whole values and an accessor over all of them.
   int Floats(const std::vector<float>& v, int type, int target, bool bounds = false) {
+    return FloatsOf(View(v.data(), v.size() * 4, target), v, type, v.size() / Components(type), bounds);
+  }
+  // An accessor over the first `count` values of the view that holds `v`.
+  int FloatsOf(int view, const std::vector<float>& v, int type, std::size_t count, bool bounds = false) {
     const int n = Components(type);
-    const int a = Add(View(v.data(), v.size() * 4, target), TINYGLTF_COMPONENT_TYPE_FLOAT, type, v.size() / n);
+    const int a = Add(view, TINYGLTF_COMPONENT_TYPE_FLOAT, type, count);
     if (bounds) {
-      tinygltf::Accessor& acc = m_.accessors[a];
-      acc.minValues.assign(n, 0.0);
-      acc.maxValues.assign(n, 0.0);
-      for (std::size_t i = 0; i < v.size(); ++i) {
-        const int c = static_cast<int>(i % n);
+      tinygltf::Accessor& acc = m_.accessors[static_cast<std::size_t>(a)];
+      acc.minValues.assign(static_cast<std::size_t>(n), 0.0);
+      acc.maxValues.assign(static_cast<std::size_t>(n), 0.0);
+      for (std::size_t i = 0; i < count * static_cast<std::size_t>(n); ++i) {
+        const std::size_t c = i % static_cast<std::size_t>(n);
         if (i < static_cast<std::size_t>(n) || v[i] < acc.minValues[c]) acc.minValues[c] = v[i];
         if (i < static_cast<std::size_t>(n) || v[i] > acc.maxValues[c]) acc.maxValues[c] = v[i];
       }
     }
     return a;
   }
-  int Bytes(const std::vector<std::uint8_t>& v, int type) {
-    return Add(View(v.data(), v.size(), TINYGLTF_TARGET_ARRAY_BUFFER), TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, type,
-               v.size() / Components(type));
+  int BytesOf(int view, int type, std::size_t count) {
+    return Add(view, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, type, count);
   }
   int Indices(const std::vector<std::uint16_t>& v) {
     return Add(View(v.data(), v.size() * 2, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER),
                TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, v.size());
+  }
+  // `stride`: the size of one element, given for vertex attributes whose view several
+  // accessors share (0 for none).
+  int View(const void* data, std::size_t bytes, int target, std::size_t stride = 0) {
+    std::vector<unsigned char>& buffer = m_.buffers[0].data;
+    buffer.resize((buffer.size() + 3) / 4 * 4, 0);  // every view starts 4-byte aligned
+    tinygltf::BufferView view;
+    view.buffer = 0;
+    view.byteOffset = buffer.size();
+    view.byteLength = bytes;
+    view.target = target;
+    view.byteStride = stride;
+    const auto* p = static_cast<const unsigned char*>(data);
+    buffer.insert(buffer.end(), p, p + bytes);
+    m_.bufferViews.push_back(view);
+    return static_cast<int>(m_.bufferViews.size() - 1);
   }
 
  private:
@@ -160,19 +181,6 @@ class Accessors {
       case TINYGLTF_TYPE_VEC4: return 4;
       default: return 16;  // MAT4
     }
-  }
-  int View(const void* data, std::size_t bytes, int target) {
-    std::vector<unsigned char>& buffer = m_.buffers[0].data;
-    buffer.resize((buffer.size() + 3) / 4 * 4, 0);  // every view starts 4-byte aligned
-    tinygltf::BufferView view;
-    view.buffer = 0;
-    view.byteOffset = buffer.size();
-    view.byteLength = bytes;
-    view.target = target;
-    const auto* p = static_cast<const unsigned char*>(data);
-    buffer.insert(buffer.end(), p, p + bytes);
-    m_.bufferViews.push_back(view);
-    return static_cast<int>(m_.bufferViews.size() - 1);
   }
   int Add(int view, int componentType, int type, std::size_t count) {
     tinygltf::Accessor a;
@@ -187,14 +195,31 @@ class Accessors {
   tinygltf::Model& m_;
 };
 
-// One batch's vertex attributes, shared by the primitives of every level.
-std::map<std::string, int> BatchAttributes(const tz2::MeshBaseBatch& batch, bool skinned, Accessors& acc) {
-  std::vector<float> positions, normals, uv0, uv1, weights;
+// One batch's vertex attributes in buffer views shared by every level; each level's
+// primitive gets accessors over the vertices its range covers (vertices after the base
+// level's range serve only coarser levels, skinned to their reduced skeleton).
+class BatchVertices {
+ public:
+  BatchVertices(const tz2::MeshBaseBatch& batch, bool skinned, Accessors& acc);
+  // The attributes of a primitive that uses the first `range` vertices.
+  std::map<std::string, int> For(std::size_t range);
+
+ private:
+  Accessors& acc_;
+  bool skinned_, twoChannels_;
+  std::vector<float> positions_;
+  int position_ = -1, normal_ = -1, uv0_ = -1, uv1_ = -1, joints_ = -1, weights_ = -1;
+  std::map<std::size_t, std::map<std::string, int>> byRange_;
+};
+
+BatchVertices::BatchVertices(const tz2::MeshBaseBatch& batch, bool skinned, Accessors& acc)
+    : acc_(acc), skinned_(skinned), twoChannels_(batch.skinClass % 2 == 1) {
+  std::vector<float> normals, uv0, uv1, weights;
   std::vector<std::uint8_t> joints;
-  const int channels = batch.skinClass % 2 + 1, w = batch.skinClass / 2 + 1;
+  const int w = batch.skinClass / 2 + 1;
   for (const tz2::MeshVertex& v : batch.vertices) {
     const Vec3 p = ToGltf(v.position);
-    positions.insert(positions.end(), p.begin(), p.end());
+    positions_.insert(positions_.end(), p.begin(), p.end());
     Vec3 n = ToGltf(v.normal);
     const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     n = length > 1e-12f ? Vec3{n[0] / length, n[1] / length, n[2] / length} : Vec3{0, 1, 0};
@@ -210,9 +235,9 @@ std::map<std::string, int> BatchAttributes(const tz2::MeshBaseBatch& batch, bool
       if (!(v.weights[s] > 0.0f)) continue;
       const std::uint8_t bone = batch.header.palette[v.bones[s]];
       int k = 0;
-      while (k < used && j[k] != bone) ++k;
-      if (k == used) j[used++] = bone;
-      wt[k] += v.weights[s];
+      while (k < used && j[static_cast<std::size_t>(k)] != bone) ++k;
+      if (k == used) j[static_cast<std::size_t>(used++)] = bone;
+      wt[static_cast<std::size_t>(k)] += v.weights[s];
     }
     if (used == 0) {
       j[0] = batch.header.paletteCount > 0 ? batch.header.palette[v.bones[0]] : 0;
@@ -221,21 +246,36 @@ std::map<std::string, int> BatchAttributes(const tz2::MeshBaseBatch& batch, bool
     }
     const double sum = wt[0] + wt[1] + wt[2] + wt[3];
     std::array<float, 4> f{};
-    for (int k = 1; k < used; ++k) f[k] = static_cast<float>(wt[k] / sum);
+    for (int k = 1; k < used; ++k) f[static_cast<std::size_t>(k)] = static_cast<float>(wt[static_cast<std::size_t>(k)] / sum);
     f[0] = 1.0f - f[1] - f[2] - f[3];
     joints.insert(joints.end(), j.begin(), j.end());
     weights.insert(weights.end(), f.begin(), f.end());
   }
-  std::map<std::string, int> attributes;
-  attributes["POSITION"] = acc.Floats(positions, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER, true);
-  attributes["NORMAL"] = acc.Floats(normals, TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER);
-  attributes["TEXCOORD_0"] = acc.Floats(uv0, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER);
-  if (channels == 2) attributes["TEXCOORD_1"] = acc.Floats(uv1, TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER);
+  const int target = TINYGLTF_TARGET_ARRAY_BUFFER;
+  position_ = acc.View(positions_.data(), positions_.size() * 4, target, 12);
+  normal_ = acc.View(normals.data(), normals.size() * 4, target, 12);
+  uv0_ = acc.View(uv0.data(), uv0.size() * 4, target, 8);
+  if (twoChannels_) uv1_ = acc.View(uv1.data(), uv1.size() * 4, target, 8);
   if (skinned) {
-    attributes["JOINTS_0"] = acc.Bytes(joints, TINYGLTF_TYPE_VEC4);
-    attributes["WEIGHTS_0"] = acc.Floats(weights, TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER);
+    joints_ = acc.View(joints.data(), joints.size(), target, 4);
+    weights_ = acc.View(weights.data(), weights.size() * 4, target, 16);
   }
-  return attributes;
+}
+
+std::map<std::string, int> BatchVertices::For(std::size_t range) {
+  const auto found = byRange_.find(range);
+  if (found != byRange_.end()) return found->second;
+  static const std::vector<float> unused;
+  std::map<std::string, int>& a = byRange_[range];
+  a["POSITION"] = acc_.FloatsOf(position_, positions_, TINYGLTF_TYPE_VEC3, range, true);
+  a["NORMAL"] = acc_.FloatsOf(normal_, unused, TINYGLTF_TYPE_VEC3, range);
+  a["TEXCOORD_0"] = acc_.FloatsOf(uv0_, unused, TINYGLTF_TYPE_VEC2, range);
+  if (twoChannels_) a["TEXCOORD_1"] = acc_.FloatsOf(uv1_, unused, TINYGLTF_TYPE_VEC2, range);
+  if (skinned_) {
+    a["JOINTS_0"] = acc_.BytesOf(joints_, TINYGLTF_TYPE_VEC4, range);
+    a["WEIGHTS_0"] = acc_.FloatsOf(weights_, unused, TINYGLTF_TYPE_VEC4, range);
+  }
+  return a;
 }
 
 const std::vector<std::uint16_t>& LevelIndices(const tz2::MeshBaseBatch& b, int level) {
@@ -245,15 +285,16 @@ const std::vector<std::uint16_t>& LevelIndices(const tz2::MeshBaseBatch& b, int 
 }
 
 // The mesh of one level: a primitive per batch with triangles there; -1 when there are none.
-int AddLevelMesh(const tz2::Tz2File& f, int level, const std::vector<std::map<std::string, int>>& attributes,
-                 Accessors& acc, tinygltf::Model& m) {
+int AddLevelMesh(const tz2::Tz2File& f, int level, std::vector<BatchVertices>& vertices, Accessors& acc,
+                 tinygltf::Model& m) {
   tinygltf::Mesh mesh;
   mesh.name = "LOD" + std::to_string(level);
   for (std::size_t b = 0; b < f.meshes.batches.size(); ++b) {
     const std::vector<std::uint16_t>& indices = LevelIndices(f.meshes.batches[b], level);
     if (indices.empty()) continue;
     tinygltf::Primitive p;
-    p.attributes = attributes[b];
+    const tz2::MeshBaseBatch& batch = f.meshes.batches[b];
+    p.attributes = vertices[b].For(level == 0 ? batch.header.vertexRange : batch.levels[static_cast<std::size_t>(level) - 1].header.vertexRange);
     p.indices = acc.Indices(indices);
     p.mode = TINYGLTF_MODE_TRIANGLES;
     const std::uint16_t material = f.meshes.batches[b].header.material;
@@ -287,10 +328,14 @@ int AddSkeleton(const tz2::AnimationSection& a, const std::vector<std::vector<Lo
   tinygltf::Skin skin;
   std::vector<float> inverseBinds;
   std::vector<int> roots;
+  std::set<std::string> names;
   for (std::size_t i = 0; i < a.bones.size(); ++i) {
     const tz2::AnimationBone& b = a.bones[i];
     tinygltf::Node node;
+    // Names are cut to 19 bytes in the file, so two bones may share one; readers that bind
+    // joints by name need them apart: a repeated name gets the bone's index.
     node.name = Cp1251ToUtf8(b.name);
+    if (!names.insert(node.name).second) node.name += "_" + std::to_string(i);
     SetPose(node, poses[i][0]);
     m.nodes.push_back(std::move(node));
     if (b.parent == 0xFF)
@@ -426,11 +471,11 @@ bool ConvertToGltf(const tz2::Tz2File& f, const GltfOptions& o, tinygltf::Model&
       for (std::size_t i = 0; i < poses.size(); ++i) animation.Add(static_cast<int>(i), poses[i]);
   }
 
-  std::vector<std::map<std::string, int>> attributes;
-  for (const tz2::MeshBaseBatch& b : f.meshes.batches) attributes.push_back(BatchAttributes(b, skinned, acc));
+  std::vector<BatchVertices> vertices;
+  for (const tz2::MeshBaseBatch& b : f.meshes.batches) vertices.emplace_back(b, skinned, acc);
   std::vector<int> lodNodes;
   for (int level = o.allLevels ? 0 : o.level; level < (o.allLevels ? levels : o.level + 1); ++level) {
-    const int mesh = AddLevelMesh(f, level, attributes, acc, m);
+    const int mesh = AddLevelMesh(f, level, vertices, acc, m);
     if (mesh < 0) continue;
     tinygltf::Node node;
     node.name = "LOD" + std::to_string(level);

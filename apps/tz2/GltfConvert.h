@@ -7,7 +7,8 @@
 //     per draw batch that has triangles at that level, or with `allLevels` every level as its
 //     own mesh and node "LOD0", "LOD1", ...: LOD0 stands in the scene and lists the others
 //     through the MSFT_lod extension, each node's extras carry its LOD distance;
-//   - with an animation section: one joint node per bone (names, parents, inverse bind
+//   - with an animation section: one joint node per bone (names, made unique with the bone's
+//     index where the file's 19-byte names repeat; parents; inverse bind
 //     matrices from the file), the vertices' joints and weights from the batches' palettes,
 //     and unless `animation` is off one glTF animation with a translation and a rotation per
 //     bone and frame (frame f at f ÷ fps seconds);

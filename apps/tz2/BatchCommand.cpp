@@ -138,11 +138,18 @@ void Finish(Job& job, int raw) {
     job.frames = file.header.frameCount;
     job.bytes = fs::file_size(job.output, ec);
   }
-  if (job.status == 0)
+  if (job.status == 0) {
     job.result = "written";
-  else
-    job.result = "failed (" + std::to_string(job.status) + ")" +
-                 (job.messages.empty() ? std::string() : ": " + job.messages.back());
+    return;
+  }
+  // The reason: the first error box or tz2 line of the export, else its last line.
+  std::string reason = job.messages.empty() ? std::string() : job.messages.back();
+  for (const std::string& line : job.messages)
+    if (line.rfind("Error", 0) == 0 || line.rfind("tz2: ", 0) == 0) {
+      reason = line;
+      break;
+    }
+  job.result = "failed (" + std::to_string(job.status) + ")" + (reason.empty() ? std::string() : ": " + reason);
 }
 
 void Fail(Job& job, const std::string& why) {
@@ -157,7 +164,7 @@ std::vector<std::string> GivenExportFlags(const CLI::App* cmd) {
   for (const CLI::Option* opt : cmd->get_options()) {
     if (opt->get_group() != kExportFlagsGroup || opt->count() == 0) continue;
     const std::string name = "--" + opt->get_single_name();
-    if (opt->get_type_size_max() == 0) {
+    if (opt->get_items_expected_max() == 0) {  // a flag
       out.push_back(name);
       continue;
     }

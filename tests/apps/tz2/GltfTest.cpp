@@ -15,9 +15,8 @@
 #include "host/Object.h"
 #include "host/Time.h"
 #include "host/standalone/Scene.h"
-#include "host/standalone/SceneFile.h"
 #include "tests/apps/tz2/PosedModel.h"
-#include "tests/support/HostFixture.h"
+#include "tests/apps/tz2/SceneExport.h"
 #include "tests/support/PrivateHost.h"
 #include "tests/support/SceneBuilder.h"
 
@@ -35,36 +34,7 @@ void ExpectValidGltf(const std::string& file) {
   EXPECT_NE(r.out.find(": 0 errors"), std::string::npos) << r.out << r.err;
 }
 
-class GltfTest : public HostTest {
- protected:
-  std::string Path(const std::string& name) const { return host_.Path(name); }
-  // Saves the current scene and exports it with the staged tz2.
-  void Export(const std::string& tz2, std::vector<std::string> flags) {
-    std::string error;
-    ASSERT_TRUE(SaveSceneFile(Path("scene.scene.json"), &error)) << error;
-    std::vector<std::string> args = {"export", Path("scene.scene.json"), "-o", Path(tz2), "--no-preview", "--yes", "--all"};
-    args.insert(args.end(), flags.begin(), flags.end());
-    const Tz2Run r = host_.Tz2(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-  }
-  void Convert(const std::string& tz2, const std::string& out, std::vector<std::string> flags = {}) {
-    std::vector<std::string> args = {"gltf", Path(tz2), "-o", Path(out)};
-    args.insert(args.end(), flags.begin(), flags.end());
-    const Tz2Run r = host_.Tz2(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-  }
-
-  PrivateHost host_;
-};
-
-void Animate(INode* node, int frames, const std::function<std::pair<Point3, Quat>(int)>& at) {
-  std::vector<TransformKey> keys;
-  for (int f = 0; f < frames; ++f) {
-    const auto [pos, rot] = at(f);
-    keys.push_back(TransformKey::FromParts(f * GetTicksPerFrame(), pos, rot, Point3(1, 1, 1)));
-  }
-  node->GetTMController()->Keys().SetKeys(std::move(keys));
-}
+using GltfTest = SceneExportTest;
 
 // The node's mesh at t in world space, turned to glTF's Y-up frame: (x, y, z) -> (x, z, −y).
 std::vector<Vec3f> HostWorldYUp(INode* node, int frame) {
@@ -106,13 +76,7 @@ TEST_F(GltfTest, SkinnedAnimationShowsTheHostSceneTurnedYUp) {
     return std::make_pair(Point3(f * 1.0f, f * 0.5f, 0.0f), Quat(RotateZMatrix(f * 0.1f)));
   });
   Animate(arm, frames, [](int f) { return std::make_pair(Point3(0, 0, 10), Quat(RotateYMatrix(f * 0.15f))); });
-  Mesh box = build::Box(10);  // with texture coordinates, which an exported mesh needs
-  for (const Point3& v : box.verts) box.tVerts.push_back(Point3(v.x / 10 + 0.5f, v.y / 10 + 0.5f, 0));
-  for (const Face& f : box.faces) {
-    box.tvFace.emplace_back();
-    box.tvFace.back().setTVerts(f.v[0], f.v[1], f.v[2]);
-  }
-  INode* body = build::MeshNode("Body", box, nullptr, Point3(0, 0, 10));
+  INode* body = build::MeshNode("Body", TexturedBox(10), nullptr, Point3(0, 0, 10));
   body->SetMtl(build::Material("Skin", "skin.png"));
   std::vector<SkinVertex> skin;
   for (const Point3& v : GetObjectMesh(body->GetObjectRef())->verts)

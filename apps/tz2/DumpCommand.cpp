@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TZ2_Export/format/Tz2Reader.h"
+#include "apps/tz2/InfoCommand.h"
 #include "host/standalone/Cp1251.h"
 
 namespace tz2cli {
@@ -277,11 +278,7 @@ void AddDumpCommand(CLI::App& app, DumpArgs& a) {
 
 int RunDumpCommand(const DumpArgs& a) {
   tz2::Tz2File file;
-  std::string error;
-  if (!tz2::ReadTz2File(a.file, file, error)) {
-    std::cerr << "tz2: " << error << "\n";
-    return 1;
-  }
+  if (!ReadTz2ForCommand(a.file, file)) return 1;
   WriteDump(file, a.section, a.json, std::cout);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <tiny_gltf.h>
 
 #include "TZ2_Export/format/Tz2Reader.h"
+#include "apps/tz2/InfoCommand.h"
 
 namespace tz2cli {
 
@@ -23,11 +24,8 @@ void AddGltfCommand(CLI::App& app, GltfArgs& a) {
 
 int RunGltfCommand(const GltfArgs& a) {
   tz2::Tz2File file;
+  if (!ReadTz2ForCommand(a.file, file)) return 1;
   std::string error;
-  if (!tz2::ReadTz2File(a.file, file, error)) {
-    std::cerr << "tz2: " << error << "\n";
-    return 1;
-  }
   tinygltf::Model model;
   if (!ConvertToGltf(file, a.options, model, error)) {
     std::cerr << "tz2: " << a.file << ": " << error << "\n";

@@ -21,7 +21,7 @@ int RunCheckCommand(const CheckArgs& a) {
   tz2::Tz2File file;
   std::string error;
   if (!tz2::ReadTz2File(a.file, file, error)) {
-    std::cout << Cp1251ToUtf8(error) << "\n";
+    std::cout << error << "\n";  // names the file (a path in UTF-8) and the place
     return 1;
   }
   const std::vector<std::string> problems = tz2::CheckModel(file);

@@ -11,6 +11,8 @@ if [ -x "$tz2" ] && [ -f examples/crate.scene.json ]; then
   mkdir -p out
   "$tz2" export examples/crate.scene.json -o out/crate.tz2 --yes --no-preview
   "$tz2" info out/crate.tz2
+  "$tz2" gltf out/crate.tz2 -o out/crate.glb
+  echo "Wrote out/crate.glb for any glTF viewer"
 else
   echo "Staged in build/stage:"
   (cd build/stage && find . -type f | sort)

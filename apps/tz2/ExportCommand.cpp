@@ -31,14 +31,6 @@ void AddSwitch(CLI::App* cmd, const std::string& on, const std::string& off, std
   cmd->add_flag_callback("--" + off, [&target] { target = false; }, "the opposite of --" + on);
 }
 
-std::string DefaultOutput(const std::string& scene) {
-  std::string base = scene;
-  const std::size_t slash = base.find_last_of('/');
-  const std::size_t dot = base.find('.', slash == std::string::npos ? 0 : slash + 1);
-  if (dot != std::string::npos) base.erase(dot);
-  return base + ".tz2";
-}
-
 // Exit status for an export result code.
 int ExitStatus(int result) {
   switch (result) {
@@ -81,10 +73,16 @@ DialogSettings OverwriteDialogSettings(const ExportArgs& a) {
 
 }  // namespace
 
-void AddExportCommand(CLI::App& app, ExportArgs& a) {
-  CLI::App* cmd = app.add_subcommand("export", "Export a scene to a TZ2 model file");
-  cmd->add_option("scene", a.scene, "Scene file (.scene.json) or model file (.glb, .gltf, .fbx, .dae, .obj, .3ds, .x ...)")->required();
-  cmd->add_option("-o,--output", a.output, "Output file (default: the scene's name with .tz2)");
+std::string DefaultOutput(const std::string& scene) {
+  std::string base = scene;
+  const std::size_t slash = base.find_last_of('/');
+  const std::size_t dot = base.find('.', slash == std::string::npos ? 0 : slash + 1);
+  if (dot != std::string::npos) base.erase(dot);
+  return base + ".tz2";
+}
+
+void AddExportFlags(CLI::App* cmd, ExportArgs& a) {
+  const std::size_t before = cmd->get_options().size();
   cmd->add_option_function<float>("--scale", [&a](float v) { a.scale = v; }, "Scale coefficient in percent");
   AddSwitch(cmd, "hidden", "no-hidden", a.hidden, "Export hidden objects");
   cmd->add_flag_callback("--selected-only", [&a] { a.selectedOnly = true; }, "Export selected objects only");
@@ -94,18 +92,27 @@ void AddExportCommand(CLI::App& app, ExportArgs& a) {
   AddSwitch(cmd, "lod", "no-lod", a.lod, "Generate levels of detail");
   AddSwitch(cmd, "skeleton-lod", "no-skeleton-lod", a.skeletonLod, "Generate skeleton levels of detail");
   cmd->add_option_function<int>("--quality", [&a](int v) { a.quality = v; }, "Animation quality 1..5");
-  AddSwitch(cmd, "preview", "no-preview", a.preview, "Open the model in the viewer after the export");
-  cmd->add_option_function<std::string>("--viewer", [&a](const std::string& v) { a.viewer = v; },
-                                         "Path to the viewer program _TZ2View.exe");
   cmd->add_flag("--selected", a.hostSelected, "Pass the host's export-selected request");
   auto* yes = cmd->add_flag("--yes", a.yes, "Answer Yes to every question");
   cmd->add_flag("--no", a.no, "Answer No to every question")->excludes(yes);
   cmd->add_option("--lod-distances", a.lodDistances,
                   "When overwriting a file with other LOD distances: keep the 'file' ones or the 'scene' ones")
       ->check(CLI::IsMember({"file", "scene"}));
+  AddImportOptions(cmd, a.import);
+  const std::vector<CLI::Option*> options = cmd->get_options();
+  for (std::size_t i = before; i < options.size(); ++i) options[i]->group(kExportFlagsGroup);
+}
+
+void AddExportCommand(CLI::App& app, ExportArgs& a) {
+  CLI::App* cmd = app.add_subcommand("export", "Export a scene to a TZ2 model file");
+  cmd->add_option("scene", a.scene, "Scene file (.scene.json) or model file (.glb, .gltf, .fbx, .dae, .obj, .3ds, .x ...)")->required();
+  cmd->add_option("-o,--output", a.output, "Output file (default: the scene's name with .tz2)");
+  AddExportFlags(cmd, a);
+  AddSwitch(cmd, "preview", "no-preview", a.preview, "Open the model in the viewer after the export");
+  cmd->add_option_function<std::string>("--viewer", [&a](const std::string& v) { a.viewer = v; },
+                                         "Path to the viewer program _TZ2View.exe");
   cmd->add_flag("--trace", a.trace, "Print the exporter's trace lines");
   cmd->add_option("--save-scene", a.saveScene, "Save the scene after the export (stored options, output name)");
-  AddImportOptions(cmd, a.import);
   cmd->footer(
       "Fields without a flag keep what the dialog loaded (the ini file beside the plug-in, then the\n"
       "scene's stored options). Without --yes or --no, questions are asked on a terminal and answered\n"

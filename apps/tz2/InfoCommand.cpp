@@ -80,13 +80,16 @@ void PrintInfo(const tz2::Tz2File& f, std::ostream& out) {
   for (const std::string& note : f.notes) out << note << "\n";
 }
 
+bool ReadTz2ForCommand(const std::string& path, tz2::Tz2File& file) {
+  std::string error;
+  if (tz2::ReadTz2File(path, file, error)) return true;
+  std::cerr << "tz2: " << error << "\n";
+  return false;
+}
+
 int RunInfoCommand(const InfoArgs& a) {
   tz2::Tz2File file;
-  std::string error;
-  if (!tz2::ReadTz2File(a.file, file, error)) {
-    std::cerr << "tz2: " << error << "\n";
-    return 1;
-  }
+  if (!ReadTz2ForCommand(a.file, file)) return 1;
   PrintInfo(file, std::cout);
   return 0;
 }

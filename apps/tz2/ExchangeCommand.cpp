@@ -137,9 +137,17 @@ bool WorkPanel(const ExchangeArgs& a, HWND page, std::uint32_t answer, std::stri
     error = "the panel's \"and delete\" box cannot be clicked";
     return false;
   }
-  if (a.action == "to-editor") return PressDialogButton(page, kToEditor) || (error = "\"To  Duvovuz\" cannot be pressed", false);
-  if (answer == CD_EDITOR_FACES) return PressDialogButton(page, kFromEditor) || (error = "\"From Duvovuz\" cannot be pressed", false);
-  if (answer == CD_EDITOR_OBJECTS) return PressDialogButton(page, kGetObjects) || (error = "\"Get objects mesh\" cannot be pressed", false);
+  // "To  Duvovuz", "From Duvovuz" and "Get objects mesh" are buttons; the lighting mesh is
+  // asked for through the function interface, as scripts ask for it.
+  int button = 0;
+  if (a.action == "to-editor") button = kToEditor;
+  else if (answer == CD_EDITOR_FACES) button = kFromEditor;
+  else if (answer == CD_EDITOR_OBJECTS) button = kGetObjects;
+  if (button != 0) {
+    if (PressDialogButton(page, button)) return true;
+    error = "the panel's button \"" + WindowText(GetDlgItem(page, button)) + "\" cannot be pressed";
+    return false;
+  }
   FPValue result;
   if (InvokeByName("QNExchangeInterface", "RequestMeshForLighting", {}, result, error) != FPS_OK) return false;
   PumpMessages();

@@ -12,24 +12,8 @@ namespace {
 
 HINSTANCE g_instance = nullptr;
 
-ControlTemplate Control(int id, ControlKind kind, const char* text, int x, int y, int cx, int cy, DWORD style = 0) {
-  ControlTemplate c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.style = style;
-  c.x = x;
-  c.y = y;
-  c.cx = cx;
-  c.cy = cy;
-  return c;
-}
-
-ControlTemplate CustomEdit(int id, int x, int y) {
-  ControlTemplate c = Control(id, ControlKind::Custom, "", x, y, 50, 10, WS_TABSTOP);
-  c.className = CUSTEDITWINDOWCLASS;
-  return c;
-}
+// Controls are {id, kind, text, style, x, y, cx, cy, window class}, in dialog units.
+using K = ControlKind;
 
 DialogTemplate Page(int height) {
   DialogTemplate d;
@@ -41,40 +25,38 @@ DialogTemplate Page(int height) {
 
 DialogTemplate BoneParametersPage() {
   DialogTemplate d = Page(200);
-  using K = ControlKind;
   d.controls = {
-      Control(IDC_REFRESH, K::PushButton, "Refresh", 4, 4, 100, 14),
-      Control(IDC_AUTO_IMPORTANCE, K::PushButton, "Auto BoneImportance", 4, 20, 100, 14),
-      Control(IDC_ITEMS, K::ListBox, "", 4, 38, 100, 100, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER),
-      Control(-1, K::GroupBox, "Show items:", 4, 140, 100, 56),
-      Control(IDC_SHOW_PARENT_BONE, K::RadioButton, "ParentBone", 10, 150, 90, 10, WS_GROUP | BS_AUTORADIOBUTTON),
-      Control(IDC_SHOW_BONE_IMPORTANCE, K::RadioButton, "BoneImportance", 10, 161, 90, 10, BS_AUTORADIOBUTTON),
-      Control(IDC_SHOW_MESH_IMPORTANCE, K::RadioButton, "MeshImportance", 10, 172, 90, 10, BS_AUTORADIOBUTTON),
-      Control(IDC_SHOW_MATERIAL_IMPORTANCE, K::RadioButton, "MaterialImportance", 10, 183, 90, 10,
-              BS_AUTORADIOBUTTON),
+      {IDC_REFRESH, K::PushButton, "Refresh", 0, 4, 4, 100, 14},
+      {IDC_AUTO_IMPORTANCE, K::PushButton, "Auto BoneImportance", 0, 4, 20, 100, 14},
+      {IDC_ITEMS, K::ListBox, "", LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER, 4, 38, 100, 100},
+      {-1, K::GroupBox, "Show items:", 0, 4, 140, 100, 56},
+      {IDC_SHOW_PARENT_BONE, K::RadioButton, "ParentBone", WS_GROUP | BS_AUTORADIOBUTTON, 10, 150, 90, 10},
+      {IDC_SHOW_BONE_IMPORTANCE, K::RadioButton, "BoneImportance", BS_AUTORADIOBUTTON, 10, 161, 90, 10},
+      {IDC_SHOW_MESH_IMPORTANCE, K::RadioButton, "MeshImportance", BS_AUTORADIOBUTTON, 10, 172, 90, 10},
+      {IDC_SHOW_MATERIAL_IMPORTANCE, K::RadioButton, "MaterialImportance", BS_AUTORADIOBUTTON, 10, 183, 90, 10},
   };
   return d;
 }
 
+// Each distance: its label, then its custom edit.
 DialogTemplate LodDistancesPage() {
   DialogTemplate d = Page(84);
   static const char* const kLabels[] = {"Level 2 (80%):", "Level 3 (55%):", "Level 4 (30%):",
                                         "Level 5 (10%):", "Level 6 (120f):", "Cull:"};
   for (int k = 0; k <= IDC_LOD_LAST - IDC_LOD_FIRST; ++k) {
     const int y = 4 + 13 * k;
-    d.controls.push_back(Control(-1, ControlKind::Static, kLabels[k], 4, y + 1, 50, 8));
-    d.controls.push_back(CustomEdit(IDC_LOD_FIRST + k, 54, y));
+    d.controls.push_back({-1, K::Static, kLabels[k], 0, 4, y + 1, 50, 8});
+    d.controls.push_back({IDC_LOD_FIRST + k, K::Custom, "", WS_TABSTOP, 54, y, 50, 10, CUSTEDITWINDOWCLASS});
   }
   return d;
 }
 
 DialogTemplate ToolsPage() {
   DialogTemplate d = Page(54);
-  using K = ControlKind;
   d.controls = {
-      Control(IDC_RENAME_GROUPS, K::PushButton, "Rename \"GRx_\" && \"PORT_\"", 4, 4, 100, 14),
-      Control(IDC_REMOVE_PARENT_BONES, K::PushButton, "Remove \"ParentBone=\"", 4, 20, 100, 14),
-      Control(IDC_DELETE_HIT_MESHES, K::PushButton, "Remove \"HIT_\"", 4, 36, 100, 14),
+      {IDC_RENAME_GROUPS, K::PushButton, "Rename \"GRx_\" && \"PORT_\"", 0, 4, 4, 100, 14},
+      {IDC_REMOVE_PARENT_BONES, K::PushButton, "Remove \"ParentBone=\"", 0, 4, 20, 100, 14},
+      {IDC_DELETE_HIT_MESHES, K::PushButton, "Remove \"HIT_\"", 0, 4, 36, 100, 14},
   };
   return d;
 }

@@ -114,6 +114,33 @@ void PrintDistances(const PanelUtility& tool) {
   PrintLines(lines);
 }
 
+// One action on the tool's pages. An --auto-importance press of a run with tables of its
+// own reads its table, or the staged one when it has none.
+void RunAction(const PanelUtility& tool, const PropsAction& action, const std::string& table, const RunFolder* run) {
+  using K = PropsAction::Kind;
+  switch (action.kind) {
+    case K::List:
+      tool.Pick(kBonePage, action.radio);
+      tool.Press(kBonePage, kRefresh);
+      PrintLines(tool.ListItems(kBonePage, kItems));
+      break;
+    case K::AutoImportance:
+      if (run && action.table) run->PutPluginFile(kIniName, table);
+      else if (run) run->RestorePluginFile(kIniName);
+      tool.Press(kBonePage, kAutoImportance);
+      break;
+    case K::ShowLodDistances: PrintDistances(tool); break;
+    case K::SetLodDistances:
+      for (int k = 0; k < kDistanceCount; ++k)
+        tool.TypeAndEnter(kLodPage, kFirstDistance + k, action.distances[static_cast<std::size_t>(k)]);
+      PrintDistances(tool);
+      break;
+    case K::RenameGroups: tool.Press(kToolsPage, kRenameGroups); break;
+    case K::RemoveParentBones: tool.Press(kToolsPage, kRemoveParentBones); break;
+    case K::DeleteHitMeshes: tool.Press(kToolsPage, kDeleteHitMeshes); break;
+  }
+}
+
 }  // namespace
 
 void AddPropsCommand(CLI::App& app, PropsArgs& a) {
@@ -171,7 +198,7 @@ int RunPropsCommand(const PropsArgs& a) {
                  "--rename-groups, --remove-parent-bones, --delete-hit-meshes)\n";
     return 1;
   }
-  std::vector<std::string> tables(a.actions.size());
+  std::vector<std::string> tables(a.actions.size());  // the bytes of each action's --table
   bool ownTables = false;
   for (std::size_t i = 0; i < a.actions.size(); ++i) {
     if (!a.actions[i].table) continue;
@@ -193,32 +220,7 @@ int RunPropsCommand(const PropsArgs& a) {
       a.scene,
       [&] {
         PanelUtility tool(kToolClass);
-        for (std::size_t i = 0; i < a.actions.size(); ++i) {
-          const PropsAction& action = a.actions[i];
-          switch (action.kind) {
-            case PropsAction::Kind::List:
-              tool.Pick(kBonePage, action.radio);
-              tool.Press(kBonePage, kRefresh);
-              PrintLines(tool.ListItems(kBonePage, kItems));
-              break;
-            case PropsAction::Kind::AutoImportance:
-              if (run && action.table) run->PutPluginFile(kIniName, tables[i]);
-              else if (run) run->RestorePluginFile(kIniName);
-              tool.Press(kBonePage, kAutoImportance);
-              break;
-            case PropsAction::Kind::ShowLodDistances:
-              PrintDistances(tool);
-              break;
-            case PropsAction::Kind::SetLodDistances:
-              for (int k = 0; k < kDistanceCount; ++k)
-                tool.TypeAndEnter(kLodPage, kFirstDistance + k, action.distances[static_cast<std::size_t>(k)]);
-              PrintDistances(tool);
-              break;
-            case PropsAction::Kind::RenameGroups: tool.Press(kToolsPage, kRenameGroups); break;
-            case PropsAction::Kind::RemoveParentBones: tool.Press(kToolsPage, kRemoveParentBones); break;
-            case PropsAction::Kind::DeleteHitMeshes: tool.Press(kToolsPage, kDeleteHitMeshes); break;
-          }
-        }
+        for (std::size_t i = 0; i < a.actions.size(); ++i) RunAction(tool, a.actions[i], tables[i], run.get());
       },
       run ? &run->Folders() : nullptr);
 }

@@ -74,7 +74,7 @@ TEST_F(ToolTest, TheModuleRegistersTheUtilityAndOpensThreePages) {
   for (int id = 1014; id <= 1019; ++id) EXPECT_NE(GetDlgItem(Page("LOD Distances"), id), nullptr) << id;
 
   EXPECT_EQ(IsDlgButtonChecked(Page("Bone parameters"), kParentBone), BST_CHECKED);
-  EXPECT_GE(GetCOREInterface()->ForceCompleteRedrawCount(), 2);  // both pages that show the scene
+  EXPECT_EQ(GetCOREInterface()->ForceCompleteRedrawCount(), 3);  // both pages opening, the list filled
   EXPECT_EQ(OpenICustEditCount(), 6);
   Close();
   EXPECT_TRUE(GetCOREInterface()->RollupPages().empty());

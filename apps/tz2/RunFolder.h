@@ -6,7 +6,9 @@
 // temporary directory) is removed when the object goes.
 //
 // The host runs from Folders(): modules load from the links, and a module finds the files
-// beside itself in the run's plugins/.
+// beside itself in the run's plugins/. An ini file a module writes during the run replaces
+// its link there (ini files are written anew and renamed into place), so it goes with the
+// folder: use a run folder for runs whose plug-ins only read their files.
 #pragma once
 
 #include <string>

@@ -2,7 +2,7 @@
 // staged plug-ins: `tz2 export` exports a scene, `tz2 import` turns a model file into a scene
 // file, `tz2 batch` exports many files at once; `tz2 info`, `tz2 check`, `tz2 dump` and
 // `tz2 gltf` show what a TZ2 file holds, whether it is sound, every value, and the model in
-// any glTF viewer.
+// any glTF viewer; `tz2 props` lists and edits export properties with the TZ2Tool utility.
 #include <CLI/CLI.hpp>
 
 #include "apps/tz2/BatchCommand.h"
@@ -12,6 +12,7 @@
 #include "apps/tz2/GltfCommand.h"
 #include "apps/tz2/ImportCommand.h"
 #include "apps/tz2/InfoCommand.h"
+#include "apps/tz2/PropsCommand.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"tz2: export scenes to TZ2 model files and inspect them"};
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   tz2cli::CheckArgs checkArgs;
   tz2cli::DumpArgs dumpArgs;
   tz2cli::BatchArgs batchArgs;
+  tz2cli::PropsArgs propsArgs;
   tz2cli::AddExportCommand(app, exportArgs);
   tz2cli::AddInfoCommand(app, infoArgs);
   tz2cli::AddImportCommand(app, importArgs);
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
   tz2cli::AddCheckCommand(app, checkArgs);
   tz2cli::AddDumpCommand(app, dumpArgs);
   tz2cli::AddBatchCommand(app, batchArgs);
+  tz2cli::AddPropsCommand(app, propsArgs);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -42,5 +45,6 @@ int main(int argc, char** argv) {
   if (app.got_subcommand("check")) return tz2cli::RunCheckCommand(checkArgs);
   if (app.got_subcommand("dump")) return tz2cli::RunDumpCommand(dumpArgs);
   if (app.got_subcommand("batch")) return tz2cli::RunBatchCommand(batchArgs);
+  if (app.got_subcommand("props")) return tz2cli::RunPropsCommand(propsArgs);
   return 1;
 }

@@ -4,18 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 
 #include "TZ2_Export/shell/Module.h"
-#include "TZ2_Export/shell/SceneProperties.h"
+#include "TZ2_Export/shell/LodDistanceProperties.h"
 #include "host/CustomControls.h"
 #include "host/Interface.h"
 #include "platform/Windows.h"
 
 namespace tz2 {
 namespace {
-
-void PropertyName(int index, wchar_t (&name)[32]) { std::swprintf(name, 32, L"LODDistance%d", index + 2); }
 
 // The six distances at offset 66 of an existing TZ2 file; false for a missing, short or
 // foreign file.
@@ -46,16 +43,7 @@ void FillList(HWND dialog, int id, const float values[6]) {
 
 }  // namespace
 
-void ReadLodDistances(float d[6], Interface* host) {
-  for (int i = 0; i < 6; ++i) d[i] = kDefaultLodDistances[static_cast<std::size_t>(i)];
-  for (int i = 0; i < 6; ++i) {
-    wchar_t name[32];
-    PropertyName(i, name);
-    if (auto v = GetSceneFloat(host, name)) d[i] = *v;
-  }
-  for (int i = 1; i < 6; ++i)
-    if (d[i] < d[i - 1]) d[i] = d[i - 1];
-}
+void ReadLodDistances(float d[6], Interface* host) { ReadSceneLodDistances(d, kDefaultLodDistances.data(), host); }
 
 void ReconcileLodDistances(const std::string& fileName, Interface* host) {
   LodDialogContext context{};
@@ -68,11 +56,7 @@ void ReconcileLodDistances(const std::string& fileName, Interface* host) {
   const INT_PTR choice = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OVERWRITE_LODS), GetActiveWindow(),
                                          LodDistancesDialogProc, reinterpret_cast<LPARAM>(&context));
   if (choice != 1) return;
-  for (int i = 0; i < 6; ++i) {
-    wchar_t name[32];
-    PropertyName(i, name);
-    SetSceneFloat(host, name, context.old[i]);
-  }
+  WriteSceneLodDistances(context.old, host);
 }
 
 INT_PTR CALLBACK LodDistancesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

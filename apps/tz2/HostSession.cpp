@@ -37,8 +37,8 @@ HostSession::~HostSession() {
   if (loader_) loader_->Shutdown();
 }
 
-bool HostSession::Start(bool trace) {
-  folders_ = LocateHostFolders();
+bool HostSession::Start(bool trace, const HostFolders* folders) {
+  folders_ = folders ? *folders : LocateHostFolders();
   if (trace) SetTraceSink([](const std::string& text) { std::cerr << "trace: " << text << (text.empty() || text.back() != '\n' ? "\n" : ""); });
   progressOnTerminal_ = isatty(STDERR_FILENO);
   if (progressOnTerminal_) {

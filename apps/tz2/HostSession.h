@@ -19,8 +19,9 @@ class HostSession {
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
 
-  // Locates the folders, loads the modules; false (with a message) when the host cannot run.
-  bool Start(bool trace);
+  // Locates the folders (or takes the given ones), loads the modules; false (with a message)
+  // when the host cannot run.
+  bool Start(bool trace, const HostFolders* folders = nullptr);
   // Loads a scene file into the host; the error names the file and the reason.
   bool LoadScene(const std::string& path, std::string& error);
   // Start, then a scene file or a model file (default import options) loaded; false with

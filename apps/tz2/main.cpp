@@ -2,8 +2,9 @@
 // staged plug-ins: `tz2 export` exports a scene, `tz2 import` turns a model file into a scene
 // file, `tz2 batch` exports many files at once; `tz2 info`, `tz2 check`, `tz2 dump` and
 // `tz2 gltf` show what a TZ2 file holds, whether it is sound, every value, and the model in
-// any glTF viewer; `tz2 exchange` exchanges geometry with the level editor's stand-in, and
-// `tz2 call` calls a function a plug-in publishes.
+// any glTF viewer; `tz2 props` lists and edits export properties with the TZ2Tool utility;
+// `tz2 exchange` exchanges geometry with the level editor's stand-in, and `tz2 call` calls a
+// function a plug-in publishes.
 #include <CLI/CLI.hpp>
 
 #include "apps/tz2/BatchCommand.h"
@@ -15,6 +16,7 @@
 #include "apps/tz2/GltfCommand.h"
 #include "apps/tz2/ImportCommand.h"
 #include "apps/tz2/InfoCommand.h"
+#include "apps/tz2/PropsCommand.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"tz2: export scenes to TZ2 model files and inspect them"};
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
   tz2cli::CheckArgs checkArgs;
   tz2cli::DumpArgs dumpArgs;
   tz2cli::BatchArgs batchArgs;
+  tz2cli::PropsArgs propsArgs;
   tz2cli::ExchangeArgs exchangeArgs;
   tz2cli::CallArgs callArgs;
   tz2cli::AddExportCommand(app, exportArgs);
@@ -35,6 +38,7 @@ int main(int argc, char** argv) {
   tz2cli::AddCheckCommand(app, checkArgs);
   tz2cli::AddDumpCommand(app, dumpArgs);
   tz2cli::AddBatchCommand(app, batchArgs);
+  tz2cli::AddPropsCommand(app, propsArgs);
   tz2cli::AddExchangeCommand(app, exchangeArgs);
   tz2cli::AddCallCommand(app, callArgs);
   try {
@@ -49,6 +53,7 @@ int main(int argc, char** argv) {
   if (app.got_subcommand("check")) return tz2cli::RunCheckCommand(checkArgs);
   if (app.got_subcommand("dump")) return tz2cli::RunDumpCommand(dumpArgs);
   if (app.got_subcommand("batch")) return tz2cli::RunBatchCommand(batchArgs);
+  if (app.got_subcommand("props")) return tz2cli::RunPropsCommand(propsArgs);
   if (app.got_subcommand("exchange")) return tz2cli::RunExchangeCommand(exchangeArgs);
   if (app.got_subcommand("call")) return tz2cli::RunCallCommand(callArgs);
   return 1;

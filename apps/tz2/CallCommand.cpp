@@ -1,18 +1,13 @@
 // tz2 call: a published function called by name, its result printed.
 #include "apps/tz2/CallCommand.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "apps/tz2/CliDriver.h"
-#include "apps/tz2/HostSession.h"
 #include "host/FunctionPublishing.h"
 #include "host/INode.h"
 #include "host/Interface.h"
 #include "host/standalone/Cp1251.h"
-#include "host/standalone/SceneFile.h"
 
 namespace tz2cli {
 namespace {
@@ -41,12 +36,11 @@ std::string ResultText(const FPValue& v) {
 
 void AddCallCommand(CLI::App& app, CallArgs& a) {
   CLI::App* cmd = app.add_subcommand("call", "Call a function a plug-in publishes (INTERFACE.FUNCTION)");
-  cmd->add_option("scene", a.scene, "Scene file (.scene.json) or model file")->required();
+  AddSceneOutputOptions(cmd, a.scene);
   cmd->add_option("function", a.function, "INTERFACE.FUNCTION, e.g. QNExchangeInterface.GotMesh")->required();
   cmd->add_option("args", a.args, "Arguments, converted by the function's parameter types");
-  cmd->add_option("-o,--output", a.output, "Save the scene after the call");
-  cmd->add_flag("--trace", a.trace, "Print the plug-ins' trace lines");
-  cmd->footer("Exit status: 0 the call succeeded; 1 an unknown interface or function, arguments that do not\n"
+  cmd->footer("The scene is saved only when the call changed it: to -o OUT or, with --in-place, over SCENE.\n"
+              "Exit status: 0 the call succeeded; 1 an unknown interface or function, arguments that do not\n"
               "fit, a failed call, or an unreadable scene.");
 }
 
@@ -66,24 +60,14 @@ int RunCallCommand(const CallArgs& a) {
     }
     args.push_back(ansi);
   }
-  HostSession session;
-  if (!session.StartWithScene(a.scene, a.trace)) return 1;
-  std::string error;
-  CliDriver driver;
-  driver.interactive = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
-  ScopedInteractionDriver scoped(driver);
-  FPValue result;
-  const FPStatus status = InvokeByName(interfaceName, functionName, args, result, error, FindNode);
-  if (status != FPS_OK) {
-    std::cerr << "tz2: " << Cp1251ToUtf8(error) << (status == FPS_NO_SUCH_FUNCTION ? KnownNames(interfaceName) : "") << "\n";
-    return 1;
-  }
-  if (result.type != TYPE_VOID) std::cout << ResultText(result) << "\n";
-  if (!a.output.empty() && !SaveSceneFile(a.output, &error)) {
-    std::cerr << "tz2: " << error << "\n";
-    return 1;
-  }
-  return 0;
+  return RunSceneCommand(a.scene, [&] {
+    FPValue result;
+    std::string error;
+    const FPStatus status = InvokeByName(interfaceName, functionName, args, result, error, FindNode);
+    if (status != FPS_OK)
+      throw CommandError(Cp1251ToUtf8(error) + (status == FPS_NO_SUCH_FUNCTION ? KnownNames(interfaceName) : ""));
+    if (result.type != TYPE_VOID) std::cout << ResultText(result) << "\n";
+  });
 }
 
 }  // namespace tz2cli

@@ -6,7 +6,6 @@
 
 #include <iostream>
 
-#include "apps/tz2/ImportCommand.h"
 #include "host/Interface.h"
 #include "host/standalone/ModuleLoader.h"
 #include "host/standalone/SceneFile.h"
@@ -52,14 +51,6 @@ bool HostSession::Start(bool trace, const HostFolders* folders) {
 }
 
 bool HostSession::LoadScene(const std::string& path, std::string& error) { return LoadSceneFile(path, &error); }
-
-bool HostSession::StartWithScene(const std::string& path, bool trace) {
-  if (!Start(trace)) return false;
-  std::string error;
-  if (LoadModelOrScene(path, {}, error)) return true;
-  std::cerr << "tz2: " << error << "\n";
-  return false;
-}
 
 int HostSession::LastExportResult() const {
   const LoadedModule* module = loader_ ? loader_->FindModule("TZ2_Export.dle") : nullptr;

@@ -24,9 +24,6 @@ class HostSession {
   bool Start(bool trace, const HostFolders* folders = nullptr);
   // Loads a scene file into the host; the error names the file and the reason.
   bool LoadScene(const std::string& path, std::string& error);
-  // Start, then a scene file or a model file (default import options) loaded; false with
-  // the reason printed when either fails.
-  bool StartWithScene(const std::string& path, bool trace);
   const HostFolders& Folders() const { return folders_; }
   // The result code of the TZ2 exporter's last export (−3 Cancelled when none ran).
   int LastExportResult() const;

@@ -69,7 +69,8 @@ TEST_F(ExchangeCliTest, KeepClearsTheBoxAsAClickDoesAndTheOptionIsStored) {
   Tz2Run r = Tz2({"exchange", "to-editor", Path("a.scene.json"), "--keep", "--stream-out", Path("stream.bin"),
                   "-o", Path("out.scene.json")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Has(host_.Read("out.scene.json"), "\"Tri\""));
+  EXPECT_TRUE(Has(r.err, "the scene did not change")) << r.err;  // nothing was deleted
+  EXPECT_FALSE(host_.Exists("out.scene.json"));
   EXPECT_TRUE(Has(host_.Read("plugins/QNExchange.ini"), "Delete=0")) << host_.Read("plugins/QNExchange.ini");
   EXPECT_EQ(host_.Read("stream.bin").size(), 2u + 79u + 2u);
   // The stored option now holds for the next run: faces are asked for without deletion.
@@ -94,6 +95,9 @@ TEST_F(ExchangeCliTest, FailedExchangesSayWhyAndWriteNothing) {
       {{"to-editor", Path("a.scene.json"), "--select", "Nobody"}, "no node named \"Nobody\""},
       {{"from-editor", Path("a.scene.json"), "--faces", Path("missing.bin")}, "missing.bin: cannot be read"},
   };
+  const Tz2Run noOutput = Tz2({"exchange", "from-editor", Path("a.scene.json"), "--faces", Path("faces.bin")});
+  EXPECT_EQ(noOutput.status, 1);
+  EXPECT_TRUE(Has(noOutput.err, "give -o OUT.scene.json or --in-place")) << noOutput.err;
   for (const Case& c : cases) {
     std::vector<std::string> args{"exchange"};
     args.insert(args.end(), c.args.begin(), c.args.end());

@@ -1,7 +1,7 @@
 // ExchangeTest: the staged QNExchange.dlu loaded by the host's module loader from a plug-in
 // folder of the test's own (so its ini file lands there), the stand-in level editor on the
-// desktop, and the utility's panel opened through the host's rollup pages as the Utilities
-// panel opens it. Everything is driven through the desktop's messages; sleeping is
+// desktop, and the utility opened in the host's Utilities panel, whose page is a rollup page
+// of the command panel. Everything is driven through the desktop's messages; sleeping is
 // simulated.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include "host/Plugin.h"
 #include "host/standalone/ModuleLoader.h"
 #include "host/standalone/Scene.h"
+#include "host/standalone/UtilitiesPanel.h"
 #include "platform/Interaction.h"
 #include "platform/Windows.h"
 #include "tests/support/HostFixture.h"
@@ -63,18 +64,16 @@ class ExchangeTest : public HostTest {
     return *editor_;
   }
 
-  // Opens the utility as the Utilities panel does; answers its panel.
+  // Opens the utility in the host's Utilities panel; answers its page.
   HWND OpenPanel() {
-    ClassDesc* desc = ThePluginRegistry().FindClass(UTILITY_CLASS_ID, kExchangeClass);
-    if (desc == nullptr) return nullptr;
-    utility_ = static_cast<UtilityObj*>(desc->Create(FALSE));
     const std::size_t before = GetCOREInterface()->RollupPages().size();
-    utility_->BeginEditParams(GetCOREInterface(), &iutil_);
+    if (!TheUtilitiesPanel().Open("QNExchange")) return nullptr;
+    utility_ = TheUtilitiesPanel().OpenUtility();
     const auto& pages = GetCOREInterface()->RollupPages();
     return pages.size() > before ? pages[before].hwnd : nullptr;
   }
   void ClosePanel() {
-    if (utility_ != nullptr) utility_->EndEditParams(GetCOREInterface(), &iutil_);
+    TheUtilitiesPanel().Close();
     utility_ = nullptr;
   }
 
@@ -119,7 +118,6 @@ class ExchangeTest : public HostTest {
 
   std::unique_ptr<ModuleLoader> loader_;
   std::unique_ptr<tz2standin::LevelEditorStandIn> editor_;
-  IUtil iutil_;
   UtilityObj* utility_ = nullptr;
 };
 

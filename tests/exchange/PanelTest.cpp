@@ -56,7 +56,7 @@ TEST_F(ExchangeTest, ThePanelIsDialog104WithEveryControl) {
   // The host tells the utility when the selection changes.
   build::Dummy("B");
   GetCOREInterface()->SelectNode(GetCOREInterface()->GetINodeByName("B"), 0);
-  utility_->SelectionSetChanged(GetCOREInterface(), &iutil_);
+  utility_->SelectionSetChanged(GetCOREInterface(), &TheUtilitiesPanel());
   EXPECT_EQ(WindowText(GetDlgItem(panel, kLabel)), "2 Object(s) Selected");
   ClosePanel();
   EXPECT_TRUE(GetCOREInterface()->RollupPages().empty());

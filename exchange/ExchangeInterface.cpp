@@ -19,7 +19,7 @@ QNExchangeInterface g_interface;
 }  // namespace
 
 QNExchangeInterface::QNExchangeInterface()
-    : FPStaticInterface(kExchangeInterfaceId, "QNExchangeInterface", FP_CORE | FP_STATIC,
+    : FPStaticInterface(kExchangeInterfaceId, "QNExchangeInterface", FP_CORE,
                         {
                             {kRequestMeshForLighting, "RequestMeshForLighting", TYPE_VOID, {}},
                             {kShowMessageBox, "ShowMessageBox", TYPE_VOID, {{"message", TYPE_TSTR}}},

@@ -61,7 +61,8 @@ bool OptionsFilePath(std::string& path) {
   char modulePath[1024] = {};
   // No module of that name (the file was renamed): the lookup gives the host program.
   const HMODULE module = GetModuleHandleA("QNExchange.dlu");
-  if (GetModuleFileNameA(module, modulePath, sizeof modulePath - 1) == 0) return false;
+  const DWORD length = GetModuleFileNameA(module, modulePath, sizeof modulePath);
+  if (length == 0 || length >= sizeof modulePath) return false;  // unknown, or cut short
   char full[1024];
   LPSTR filePart = nullptr;
   const DWORD n = GetFullPathNameA(modulePath, sizeof full, full, &filePart);

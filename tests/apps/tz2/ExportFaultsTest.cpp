@@ -137,22 +137,27 @@ TEST_F(ExportFaultsTest, ACameraTiltedAboutXWritesItsRotationAtEveryFrame) {
 // ---- Objects that claim a class ----
 
 TEST_F(ExportFaultsTest, ObjectsThatOnlyClaimTheCameraOrMeshClassAreNotTakenForOne) {
-  TheScene().SetAnimRangeFrames(0, 3);
-  StdMat* wood = build::Material("Wood", "wood.tga");
-  build::MeshNode("Box", TexturedBox())->SetMtl(wood);
-  // A camera-class object of another plug-in as "tag_Camera" and as the camera port, and a
-  // geometric object that claims the triangle-mesh class.
-  TheScene().CreateNode("tag_Camera", nullptr, new OtherObject(CAMERA_CLASS_ID, Class_ID(0x51, 0x52)));
-  TheScene().CreateNode("PORT_CAMERA", nullptr, new OtherObject(CAMERA_CLASS_ID, Class_ID(0x51, 0x52)));
-  build::Dummy("PORT_CAMERAFOV");
-  TheScene().CreateNode("Claims", nullptr, new OtherObject(GEOMOBJECT_CLASS_ID, triObjectClassID))->SetMtl(wood);
-  SaveScene();
+  // Objects of another plug-in's class: of the camera super class as "tag_Camera" and as the
+  // camera port (with a field of view bone), and a geometric one that claims the triangle-mesh
+  // class; beside them a real triangle.
+  host_.Write("scene.scene.json", R"({"format": "quarn-scene", "version": 1, "animationRange": [0, 3],
+    "materials": [{"id": "wood", "class": "standard", "name": "Wood",
+                   "maps": {"1": {"class": "bitmap", "file": "wood.tga"}}}],
+    "nodes": [
+      {"id": "t", "name": "Triangle", "material": "wood",
+       "object": {"type": "mesh", "vertices": [[0,0,0],[10,0,0],[0,10,0]], "faces": [{"v": [0,1,2], "smoothing": 1}],
+                  "tverts": [[0,0,0],[1,0,0],[0,1,0]], "tvfaces": [[0,1,2]]}},
+      {"id": "c", "name": "tag_Camera", "object": {"type": "other", "superClass": 32, "classId": [81, 82]}},
+      {"id": "p", "name": "PORT_CAMERA", "object": {"type": "other", "superClass": 32, "classId": [81, 82]}},
+      {"id": "f", "name": "PORT_CAMERAFOV", "object": {"type": "dummy"}},
+      {"id": "m", "name": "Claims", "material": "wood", "object": {"type": "other", "superClass": 16, "classId": [9, 0]}}
+    ]})");
   const Tz2Run r = Export({"--no-preview", "--all", "--animation", "--yes"});
   ASSERT_EQ(r.signal, 0) << r.err;
   ASSERT_EQ(r.status, 0) << r.err;
   const tz2::Tz2File f = Read();
   EXPECT_EQ(FloatBits(f.header.fov), tz2::kDefaultFovBits);
-  EXPECT_EQ(BaseTriangles(f), 12u);  // the box alone
+  EXPECT_EQ(BaseTriangles(f), 1u);  // the triangle alone
   EXPECT_TRUE(PartFiles().empty());
 }
 

@@ -212,6 +212,9 @@ bool ImportModel(const std::string& path, const ImportOptions& options, ImportRe
   BuildSkins(c);
   ImportAnimation(c);
   if (c.scene->mNumAnimations == 0) TheScene().SetAnimRangeFrames(0, 0);
+  // As an import into the modelling host does, what was brought in is left selected, so an
+  // export of selected objects only (the exporter's default) takes the imported model.
+  for (INode* node : TheScene().Nodes()) TheScene().Select(node, false);
   TheScene().SetSaveRequired(false);
   return true;
 }

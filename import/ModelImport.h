@@ -7,6 +7,7 @@
 // and look where the file's cameras look (the camera node carries the difference).
 // Every exported material needs a diffuse map: an untextured material gets a map named
 // after it, an unnamed one the file's name, an unmapped mesh a planar mapping (warnings).
+// Every imported node is left selected, as an import into the modelling host leaves it.
 // On failure error is "<file>: <reason>" and the current scene is left as it was.
 #pragma once
 

@@ -205,7 +205,10 @@ void BuildMeshGeometry(ExportState& s, std::uint32_t meshIndex, TimeValue firstT
   m.turn = m.tm;
   m.turn.NoTrans();
   m.turn.NoScale();
-  m.degenerateLimit = s.modelScale > 0.0f ? kDegenerateDistanceSquared / s.modelScale : std::numeric_limits<float>::infinity();
+  // The limit follows the size of the scale, not its sign: a negative scale mirrors the model
+  // and keeps every face a positive one would keep.
+  const float scale = std::fabs(s.modelScale);
+  m.degenerateLimit = scale > 0.0f ? kDegenerateDistanceSquared / scale : std::numeric_limits<float>::infinity();
   NodeTriangleMesh tri(node, 0);
   if (!tri) return;
   Trace(std::string(node->GetName()) + "\n");

@@ -2,6 +2,7 @@
 #include "apps/tz2/ExportCommand.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -13,8 +14,10 @@
 #include "apps/tz2/ImportCommand.h"
 #include "host/Interface.h"
 #include "host/Plugin.h"
+#include "host/standalone/Cp1251.h"
 #include "host/standalone/PluginRegistry.h"
 #include "host/standalone/SceneFile.h"
+#include "platform/Windows.h"
 
 namespace tz2cli {
 namespace {
@@ -60,6 +63,36 @@ DialogSettings OptionsDialogSettings(const ExportArgs& a) {
     if (*value) d.checks[id] = **value;
   d.pressId = 1;  // &Ok
   return d;
+}
+
+// Whether the viewer path (code page 1251, "\\" or "/" separators) names a program that exists.
+bool NamesAProgram(const std::string& viewerPath) {
+  std::string path = Cp1251ToUtf8(viewerPath);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Without --preview or --no-preview, a preview the dialog loaded is unticked for this run when
+// the viewer path names no program: the export itself is what was asked for, and the copy for
+// a missing viewer could only fail. Sets `unticked` when it did.
+void UntickPreviewWithoutViewer(HWND dialog, bool trace, bool& unticked) {
+  if (IsDlgButtonChecked(dialog, kPreview) != BST_CHECKED) return;
+  char viewer[MAX_PATH + 1] = "";
+  GetDlgItemTextA(dialog, kViewer, viewer, sizeof viewer);
+  if (NamesAProgram(viewer)) return;
+  SetDialogCheck(dialog, kPreview, false);
+  unticked = true;
+  if (trace)
+    std::cerr << "tz2: preview is off for this run: the viewer path \"" << Cp1251ToUtf8(viewer)
+              << "\" names no program (--preview keeps it on, --viewer sets the path)\n";
+}
+
+// The stored Preview option beside the plug-in, put back after a run that unticked it.
+void RestorePreviewOption(const HostFolders& folders) {
+  const std::string ini = folders.plugins + "/TZ2_Export.ini";
+  WritePrivateProfileStringA("TZ2EXPORT OPTIONS", "Preview", "1", ini.c_str());
 }
 
 DialogSettings OverwriteDialogSettings(const ExportArgs& a) {
@@ -139,11 +172,17 @@ int RunExportCommand(const ExportArgs& a) {
   driver.questions = a.yes ? Answer::Yes : a.no ? Answer::No : Answer::Ask;
   driver.dialogs[kOptionsDialog] = OptionsDialogSettings(a);
   driver.dialogs[kOverwriteDialog] = OverwriteDialogSettings(a);
+  bool previewUnticked = false;
+  if (!a.preview)
+    driver.dialogs[kOptionsDialog].prepare = [&a, &previewUnticked](HWND dialog) {
+      UntickPreviewWithoutViewer(dialog, a.trace, previewUnticked);
+    };
   ScopedInteractionDriver scoped(driver);
 
   const std::string output = a.output.empty() ? DefaultOutput(a.scene) : a.output;
   exporter->DoExport(output.c_str(), nullptr, GetCOREInterface(), FALSE, a.hostSelected ? SCENE_EXPORT_SELECTED : 0);
   const int result = session.LastExportResult();
+  if (previewUnticked) RestorePreviewOption(session.Folders());
 
   if (!a.saveScene.empty() && !SaveSceneFile(a.saveScene, &error)) {
     std::cerr << "tz2: " << error << "\n";

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "host/Interface.h"
+#include "host/standalone/Cp1251.h"
 #include "host/standalone/ModuleLoader.h"
 #include "host/standalone/SceneFile.h"
 #include "platform/Debug.h"
@@ -38,7 +39,11 @@ HostSession::~HostSession() {
 
 bool HostSession::Start(bool trace, const HostFolders* folders) {
   folders_ = folders ? *folders : LocateHostFolders();
-  if (trace) SetTraceSink([](const std::string& text) { std::cerr << "trace: " << text << (text.empty() || text.back() != '\n' ? "\n" : ""); });
+  // Trace lines carry node names in code page 1251.
+  if (trace)
+    SetTraceSink([](const std::string& text) {
+      std::cerr << "trace: " << Cp1251ToUtf8(text) << (text.empty() || text.back() != '\n' ? "\n" : "");
+    });
   progressOnTerminal_ = isatty(STDERR_FILENO);
   if (progressOnTerminal_) {
     auto title = std::make_shared<std::string>();

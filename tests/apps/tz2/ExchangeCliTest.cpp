@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/standalone/Cp1251.h"
 #include "tests/exchange/PayloadBuilder.h"
+#include "tests/support/Cp1251Text.h"
 #include "tests/support/PrivateHost.h"
 
 namespace {
@@ -33,12 +33,6 @@ class ExchangeCliTest : public ::testing::Test {
   std::string Path(const std::string& name) const { return host_.Path(name); }
   Tz2Run Tz2(const std::vector<std::string>& args) { return host_.Tz2(args); }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-  // Payloads carry names in code page 1251.
-  static std::string Ansi(const std::string& utf8) {
-    std::string out;
-    EXPECT_TRUE(Utf8ToCp1251(utf8, out));
-    return out;
-  }
 
   PrivateHost host_;
 };
@@ -132,7 +126,7 @@ TEST_F(ExchangeCliTest, FromEditorBuildsTheAnswerOrRefusesItWithTheReason) {
 
 TEST_F(ExchangeCliTest, TheLightingMeshComesThroughTheFunctionInterface) {
   host_.Write("light.bin", payload::PresetTable({{"", 0, "lm.tga"}}) +
-                               payload::MeshChunk(Ansi("Лампа"), {payload::UnitChunkFace(0)}) + payload::End());
+                               payload::MeshChunk(Cp1251("Лампа"), {payload::UnitChunkFace(0)}) + payload::End());
   const Tz2Run r = Tz2({"exchange", "from-editor", Path("a.scene.json"), "--lighting", Path("light.bin"), "--editor-log",
                         Path("editor.log"), "-o", Path("l.scene.json")});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -143,7 +137,7 @@ TEST_F(ExchangeCliTest, TheLightingMeshComesThroughTheFunctionInterface) {
 }
 
 TEST_F(ExchangeCliTest, DumpPrintsPayloadsOrOneLineAboutTheDamage) {
-  host_.Write("faces.bin", payload::EditorFacesPayload({EditorFace()}, {{Ansi("Дерево"), "wood.tga"}}));
+  host_.Write("faces.bin", payload::EditorFacesPayload({EditorFace()}, {{Cp1251("Дерево"), "wood.tga"}}));
   host_.Write("chunks.bin", payload::MaterialTable({{"Brick", 1, "brick.tga"}}) +
                                 payload::MeshChunk("Wall", {payload::UnitChunkFace(PRESET_SLOT_1)}) + payload::End());
   host_.Write("meshes.bin", std::string("\x52\x34\x00\x00", 4));
@@ -172,9 +166,9 @@ TEST_F(ExchangeCliTest, CallReachesTheExchangesFunctionsByName) {
   Tz2Run r = Tz2({"call", Path("a.scene.json"), "QNExchangeInterface.GotMesh"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "0\n");
-  r = Tz2({"call", Path("a.scene.json"), "QNExchangeInterface.ShowMessageBox", "hello"});
+  r = Tz2({"call", Path("a.scene.json"), "QNExchangeInterface.ShowMessageBox", "Привет"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Has(r.err, "test: hello")) << r.err;
+  EXPECT_TRUE(Has(r.err, "test: Привет")) << r.err;  // typed in UTF-8, shown in code page 1251
   r = Tz2({"call", Path("a.scene.json"), "QNExchangeInterface.ShowProgress", "x"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Has(r.err, "QNExchangeInterface: Utility should be opened")) << r.err;

@@ -17,12 +17,15 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include "TZ2_Export/format/Tz2Reader.h"
+#include "apps/tz2/RunFolder.h"
+#include "apps/tz2/SceneCommand.h"
 #include "host/standalone/HostFolders.h"
 #include "import/ModelImport.h"
 
@@ -53,33 +56,9 @@ struct Job {
   double seconds = 0;
   // While running:
   pid_t pid = 0;
-  fs::path home;
+  std::unique_ptr<RunFolder> home;  // the export's own host folder
   Clock::time_point start;
 };
-
-// A host root of its own: plugins/ links every staged module and copies its ini files,
-// plugcfg/ copies the host's configuration.
-bool MakeHome(const HostFolders& staged, fs::path& home, std::string& error) {
-  std::string pattern = (fs::temp_directory_path() / "tz2batchXXXXXX").string();
-  if (!::mkdtemp(pattern.data())) {
-    error = "cannot make a temporary host folder";
-    return false;
-  }
-  home = pattern;
-  std::error_code ec;
-  fs::create_directories(home / "plugins", ec);
-  fs::create_directories(home / "plugcfg", ec);
-  for (const auto& e : fs::directory_iterator(staged.plugins, ec)) {
-    const fs::path to = home / "plugins" / e.path().filename();
-    if (e.path().extension() == ".ini")
-      fs::copy_file(e.path(), to, ec);
-    else
-      fs::create_symlink(fs::absolute(e.path()), to, ec);
-  }
-  for (const auto& e : fs::directory_iterator(staged.plugcfg, ec))
-    fs::copy(e.path(), home / "plugcfg" / e.path().filename(), fs::copy_options::recursive, ec);
-  return true;
-}
 
 std::string SelfPath() {
   std::error_code ec;
@@ -89,19 +68,24 @@ std::string SelfPath() {
 
 // Starts `tz2 export` for the job; its output goes to home/log.txt.
 bool Start(Job& job, const std::vector<std::string>& flags, const HostFolders& staged, std::string& error) {
-  if (!MakeHome(staged, job.home, error)) return false;
+  try {
+    job.home = std::make_unique<RunFolder>(staged, RunFolder::Files::Copy);
+  } catch (const CommandError& e) {
+    error = e.what();
+    return false;
+  }
   std::vector<std::string> args = {SelfPath(), "export", job.input, "-o", job.output, "--no-preview"};
   args.insert(args.end(), flags.begin(), flags.end());
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "TZ2_HOME=", 9) != 0) env.emplace_back(*e);
-  env.push_back("TZ2_HOME=" + job.home.string());
+  env.push_back("TZ2_HOME=" + job.home->Folders().root);
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const std::string log = (job.home / "log.txt").string();
+  const std::string log = (fs::path(job.home->Folders().root) / "log.txt").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -120,11 +104,10 @@ bool Start(Job& job, const std::vector<std::string>& flags, const HostFolders& s
 // Reads what the export printed and wrote, and removes its host folder.
 void Finish(Job& job, int raw) {
   job.seconds = std::chrono::duration<double>(Clock::now() - job.start).count();
-  std::ifstream log(job.home / "log.txt");
+  std::ifstream log(fs::path(job.home->Folders().root) / "log.txt");
   for (std::string line; std::getline(log, line);)
     if (!line.empty()) job.messages.push_back(line);
-  std::error_code ec;
-  fs::remove_all(job.home, ec);
+  job.home.reset();
   if (WIFEXITED(raw)) {
     job.status = WEXITSTATUS(raw);
   } else {
@@ -133,6 +116,7 @@ void Finish(Job& job, int raw) {
   }
   tz2::Tz2File file;
   std::string error;
+  std::error_code ec;
   if (fs::exists(job.output, ec) && tz2::ReadTz2File(job.output, file, error)) {
     job.levels = file.header.meshLevelCount;
     job.frames = file.header.frameCount;
@@ -291,7 +275,7 @@ int RunBatchCommand(const BatchArgs& a) {
       if (Start(j, flags, staged, error)) {
         ++running;
       } else {
-        fs::remove_all(j.home, ec);
+        j.home.reset();
         Fail(j, error);
         progress(j);
       }

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "TZ2_Export/format/Tz2Reader.h"
+#include "host/standalone/Cp1251.h"
 
 namespace tz2cli {
 
@@ -45,12 +46,12 @@ void PrintInfo(const tz2::Tz2File& f, std::ostream& out) {
   out << "file size        " << f.fileSize << "\n";
 
   out << "materials        " << f.materials.names.size() << "\n";
-  for (const std::string& name : f.materials.names) out << "  " << name << "\n";
+  for (const std::string& name : f.materials.names) out << "  " << Cp1251ToUtf8(name) << "\n";
   if (f.animation.decoded) {
     out << "bones            " << f.animation.bones.size() << ", compression ratio "
         << f.animation.CompressionRatio(h.frameCount) << "\n";
     for (const tz2::AnimationBone& b : f.animation.bones)
-      out << "  " << std::left << std::setw(20) << b.name << std::right << " parent "
+      out << "  " << std::left << std::setw(20) << Cp1251ToUtf8(b.name) << std::right << " parent "
           << (b.parent == 0xFF ? std::string("-") : std::to_string(b.parent)) << ", part " << int(b.part)
           << ", keys " << b.position.keys.size() << " position / " << b.rotation.keys.size() << " rotation\n";
   }
@@ -72,7 +73,7 @@ void PrintInfo(const tz2::Tz2File& f, std::ostream& out) {
         << m.positions.size() / 3 << " vertices\n";
   out << "parts            " << f.parts.size() << "\n";
   for (const tz2::Part& p : f.parts)
-    out << "  " << p.name << " (" << (p.kind == 0xFF ? "main" : p.kind == 1 ? "GRH" : "GR") << ")\n";
+    out << "  " << Cp1251ToUtf8(p.name) << " (" << (p.kind == 0xFF ? "main" : p.kind == 1 ? "GRH" : "GR") << ")\n";
   out << "collision boxes  " << f.collisionBoxes.size() << "\n";
   for (const tz2::CollisionBox& b : f.collisionBoxes)
     out << "  half extents " << b.halfExtents[0] << " " << b.halfExtents[1] << " " << b.halfExtents[2] << ", "

@@ -8,7 +8,9 @@
 // The host runs from Folders(): modules load from the links, and a module finds the files
 // beside itself in the run's plugins/. An ini file a module writes during the run replaces
 // its link there (ini files are written anew and renamed into place), so it goes with the
-// folder: use a run folder for runs whose plug-ins only read their files.
+// folder. With Files::Copy the ini files of plugins/ and the whole plugcfg/ are copies, not
+// links, so nothing the run writes there (the host's configuration included) can reach the
+// staged files: `tz2 batch` runs each export so.
 #pragma once
 
 #include <string>
@@ -19,8 +21,10 @@ namespace tz2cli {
 
 class RunFolder {
  public:
+  // How the run sees the real folder's files other than the modules.
+  enum class Files { Link, Copy };
   // Throws CommandError when the folder cannot be made.
-  explicit RunFolder(const HostFolders& real);
+  explicit RunFolder(const HostFolders& real, Files files = Files::Link);
   ~RunFolder();
   RunFolder(const RunFolder&) = delete;
   RunFolder& operator=(const RunFolder&) = delete;

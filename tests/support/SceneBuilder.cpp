@@ -34,6 +34,17 @@ Mesh Box(float size) {
   return m;
 }
 
+Mesh TexturedBox(float size) {
+  Mesh m = Box(size);
+  for (const Point3& p : m.verts) m.tVerts.emplace_back(p.x > 0 ? 1.0f : 0.0f, p.y > 0 ? 1.0f : 0.0f, 0.0f);
+  for (const Face& f : m.faces) {
+    TVFace t;
+    t.setTVerts(f.v[0], f.v[1], f.v[2]);
+    m.tvFace.push_back(t);
+  }
+  return m;
+}
+
 Mesh Grid(int n, float cell) {
   Mesh m;
   const auto at = [n](int i, int j) { return static_cast<DWORD>(j * (n + 1) + i); };

@@ -257,6 +257,9 @@ TEST_F(ExportFaultsTest, MessagesAndNamesInCodePage1251ReadAsUtf8OnTheTerminal) 
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("\nModel uses materials:\n'Дерево'\n"), std::string::npos) << r.err;
   EXPECT_EQ(Read().materials.names, (std::vector<std::string>{"\xC4\xC5\xD0\xC5\xC2\xCE"}));  // upper case, 1251
+  r = host_.Tz2({"info", host_.Path("out.tz2")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\n  ДЕРЕВО\n"), std::string::npos) << r.out;
 }
 
 TEST_F(ExportFaultsTest, TheReportQuotesANameInThreePieces) {

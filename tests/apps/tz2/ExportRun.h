@@ -40,17 +40,7 @@ class ExportRunTest : public HostTest {
   PrivateHost host_;
 };
 
-// The scene builders' box (12 faces, edge `size`) with texture coordinates, so that it exports.
-inline Mesh TexturedBox(float size = 10.0f) {
-  Mesh m = build::Box(size);
-  for (const Point3& p : m.verts) m.tVerts.emplace_back(p.x > 0 ? 1.0f : 0.0f, p.y > 0 ? 1.0f : 0.0f, 0.0f);
-  for (const Face& f : m.faces) {
-    TVFace t;
-    t.setTVerts(f.v[0], f.v[1], f.v[2]);
-    m.tvFace.push_back(t);
-  }
-  return m;
-}
+using build::TexturedBox;
 
 inline std::uint32_t FloatBits(float f) {
   std::uint32_t bits;

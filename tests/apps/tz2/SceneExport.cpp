@@ -5,15 +5,13 @@
 
 #include "host/Control.h"
 #include "host/Time.h"
-#include "host/standalone/SceneFile.h"
 #include "tests/support/SceneBuilder.h"
 
 void SceneExportTest::Export(const std::string& tz2, const std::vector<std::string>& flags) {
-  std::string error;
-  ASSERT_TRUE(SaveSceneFile(Path("scene.scene.json"), &error)) << error;
-  std::vector<std::string> args = {"export", Path("scene.scene.json"), "-o", Path(tz2), "--no-preview", "--yes", "--all"};
-  args.insert(args.end(), flags.begin(), flags.end());
-  const Tz2Run r = host_.Tz2(args);
+  SaveScene();
+  std::vector<std::string> all = {"--no-preview", "--yes", "--all"};
+  all.insert(all.end(), flags.begin(), flags.end());
+  const Tz2Run r = ExportRunTest::Export(all, tz2);
   ASSERT_EQ(r.status, 0) << r.err;
 }
 
@@ -31,14 +29,4 @@ void Animate(INode* node, int frames, const std::function<std::pair<Point3, Quat
     keys.push_back(TransformKey::FromParts(f * GetTicksPerFrame(), pos, rot, Point3(1, 1, 1)));
   }
   node->GetTMController()->Keys().SetKeys(std::move(keys));
-}
-
-Mesh TexturedBox(float size) {
-  Mesh box = build::Box(size);
-  for (const Point3& v : box.verts) box.tVerts.push_back(Point3(v.x / size + 0.5f, v.y / size + 0.5f, 0));
-  for (const Face& f : box.faces) {
-    box.tvFace.emplace_back();
-    box.tvFace.back().setTVerts(f.v[0], f.v[1], f.v[2]);
-  }
-  return box;
 }

@@ -6,6 +6,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libassimp-dev libstb-dev
   libmeshoptimizer-dev
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -38,6 +38,23 @@ std::string CrateScene(const std::vector<std::pair<std::string, std::string>>& r
   return text;
 }
 
+// A Collada file of one triangle without a material, whose triangle list claims `count`
+// triangles.
+std::string TriangleDae(const std::string& count) {
+  return R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+<library_geometries><geometry id="g"><mesh>
+<source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array>
+<technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
+<vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
+<triangles count=")" + count + R"("><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>
+</mesh></geometry></library_geometries>
+<library_visual_scenes><visual_scene id="s"><node id="n" name="n"><instance_geometry url="#g"/></node></visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#s"/></scene>
+</COLLADA>
+)";
+}
+
 class HostileInputTest : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) const { return host_.Path(name); }
@@ -99,18 +116,7 @@ TEST_F(HostileInputTest, ASkinTheFileDoesNotHaveIsNamed) {
 
 // The reading library's own warnings come first, in order, before the importer's.
 TEST_F(HostileInputTest, ReaderWarningsReachStandardError) {
-  host_.Write("tri.dae", R"(<?xml version="1.0" encoding="utf-8"?>
-<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
-<library_geometries><geometry id="g"><mesh>
-<source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array>
-<technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
-<vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
-<triangles count="1"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>
-</mesh></geometry></library_geometries>
-<library_visual_scenes><visual_scene id="s"><node id="n" name="n"><instance_geometry url="#g"/></node></visual_scene></library_visual_scenes>
-<scene><instance_visual_scene url="#s"/></scene>
-</COLLADA>
-)");
+  host_.Write("tri.dae", TriangleDae("1"));
   const Tz2Run r = Tz2({"import", Path("tri.dae"), "-o", Path("tri.scene.json")});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::size_t reader = r.err.find("tz2: " + Path("tri.dae") + ": warning: Collada: No material specified");
@@ -194,18 +200,7 @@ TEST_F(HostileInputTest, AbsurdCountsAreNamed) {
               "ply\nformat ascii 1.0\nelement vertex 4000000000\nproperty float x\nproperty float y\n"
               "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n");
   host_.Write("huge.x", "xof 0303txt 0032\nMesh {\n 4000000000;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;;\n 1;\n 3;0,1,2;;\n}\n");
-  host_.Write("huge.dae", R"(<?xml version="1.0" encoding="utf-8"?>
-<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
-<library_geometries><geometry id="g"><mesh>
-<source id="p"><float_array id="pa" count="9">0 0 0 1 0 0 0 1 0</float_array>
-<technique_common><accessor source="#pa" count="3" stride="3"><param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/></accessor></technique_common></source>
-<vertices id="v"><input semantic="POSITION" source="#p"/></vertices>
-<triangles count="4000000000"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>
-</mesh></geometry></library_geometries>
-<library_visual_scenes><visual_scene id="s"><node id="n"><instance_geometry url="#g"/></node></visual_scene></library_visual_scenes>
-<scene><instance_visual_scene url="#s"/></scene>
-</COLLADA>
-)");
+  host_.Write("huge.dae", TriangleDae("4000000000"));
   host_.Write("nan.off", "OFF\nnan 1 0\n0 0 0\n");
   const std::pair<const char*, const char*> cases[] = {{"huge.ply", ": the file declares more data than it holds"},
                                                        {"huge.x", ": the file declares more data than it holds"},

@@ -1,6 +1,5 @@
 // Any text as a scene file: the checked loader refuses it with a reason or builds a scene;
-// a built scene is exported whole (the options as the scene stores them, every level of
-// detail, animation) and whatever file the export writes the TZ2 reader must accept, with
+// a built scene is exported whole (the options as the scene stores them, every node) and whatever file the export writes the TZ2 reader must accept, with
 // every vertex position and the bounding box finite.
 #include <unistd.h>
 
@@ -61,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tz2::SetModuleInstance(RegisterModule((g_dir / "TZ2_Export.dle").string()));
   SetCurrentScene(std::move(scene));
   tz2::ExportOptions options;
-  tz2::LoadOptions(options, GetCOREInterface());
+  tz2::LoadOptions(options, GetCOREInterface());  // the scene's stored options, quality and scale included
+  options.ExportSelectedOnly = false;               // every node, whatever the selection
   options.Preview = false;
   const std::string output = (g_dir / "model.tz2").string();
   const tz2::ExportResult result = tz2::RunExport(&options, output.c_str(), GetCOREInterface());

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -75,7 +76,11 @@ void LimitMemory() {
   for (const std::string& clip : report.clips) Send(fd, kClip, clip);
   Send(fd, kClipIndex, std::to_string(report.clipIndex));
   std::string json;
-  if (ok && !WriteScene(TheScene(), json, &error)) error = path + ": " + error;
+  try {
+    if (ok && !WriteScene(TheScene(), json, &error)) error = path + ": " + error;
+  } catch (const std::bad_alloc&) {
+    error = path + ": the imported scene takes more than this machine's memory";
+  }
   if (ok && error.empty()) Send(fd, kScene, json);
   else Send(fd, kError, error);
   close(fd);

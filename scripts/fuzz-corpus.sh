@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the fuzzers' seed corpus in DIR (default build-fuzz/corpus), one folder per target:
-#   fuzz_scene_export  the example scenes, and the shared test models imported into scenes
-#   fuzz_tz2_reader    those scenes exported to TZ2 files
+#   fuzz_scene_export  the example scenes, and the small shared test models imported into
+#                      scenes (below 128 kB: a seed is exported thousands of times)
+#   fuzz_tz2_reader    the examples and every imported model exported to TZ2 files
 #   fuzz_ini           the host's physique.ini and an exporter options file
 # The scenes and files are made with the regular build's tz2 (build/stage/bin/tz2) when it
 # is there; without it the corpus holds the examples and the ini files only. Existing seeds
@@ -26,14 +27,17 @@ mkdir "$home/plugins"
 for m in build/stage/plugins/*; do ln -s "$PWD/$m" "$home/plugins/"; done
 cp host/standalone/plugcfg/physique.ini "$home/plugcfg/"
 export TZ2_HOME=$home
-# Small models only: a seed is read thousands of times.
+scenes=$home/scenes
+mkdir -p "$scenes"
+cp examples/*.scene.json "$scenes/"
 for model in gltf/simple_skin.gltf gltf/CesiumMan.glb x/anim_test.x fbx/3dsmax_box/box.FBX \
              fbx/cubes_with_mirroring_and_pivot.fbx fbx/animation_with_skeleton.fbx; do
   [ -f "$models/$model" ] || continue
   name=$(basename "$model" | tr '.' '_')
-  "$tz2" import "$models/$model" -o "$out/fuzz_scene_export/$name.scene.json" 2>/dev/null || true
+  "$tz2" import "$models/$model" -o "$scenes/$name.scene.json" 2>/dev/null || true
 done
-for scene in "$out"/fuzz_scene_export/*.scene.json; do
+find "$scenes" -name '*.scene.json' -size -128k -exec cp {} "$out/fuzz_scene_export/" \;
+for scene in "$scenes"/*.scene.json; do
   name=$(basename "$scene" .scene.json)
   "$tz2" export "$scene" -o "$out/fuzz_tz2_reader/$name.tz2" --no-preview --all --yes --animation --lod \
     >/dev/null 2>&1 || true

@@ -10,6 +10,7 @@
 // map: a material without a texture gets the map "<material>.png" (a name only, no file is
 // written), and a used material without a name is named after the model file, with a
 // warning for each.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,11 +42,14 @@ void WriteEmbedded(ImportContext& c, const aiTexture* tex, const std::filesystem
   if (!out) Warn(c, "cannot write the texture " + file.string());
 }
 
-// True when a texture file named by the model exists (as given, or beside the model).
-bool TextureFileExists(const ImportContext& c, const std::string& path) {
+// True when a texture file named by the model exists: as given, relative to the model, or by
+// its file name beside the model (paths of another machine, with either separator).
+bool TextureFileExists(const ImportContext& c, std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
   std::error_code ec;
-  const std::filesystem::path file(path);
-  return std::filesystem::exists(file, ec) || std::filesystem::exists(std::filesystem::path(c.directory) / file, ec);
+  const std::filesystem::path file(path), folder(c.directory);
+  return std::filesystem::is_regular_file(file, ec) || std::filesystem::is_regular_file(folder / file, ec) ||
+         std::filesystem::is_regular_file(folder / file.filename(), ec);
 }
 
 std::string DiffuseMapFile(ImportContext& c, const aiMaterial* m, const std::string& materialName) {

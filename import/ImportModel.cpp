@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -177,15 +178,24 @@ namespace {
 
 // Assimp's own log as import warnings ("<file>: warning: <text>"), in the order they arise.
 // An error Assimp logs is held back until the next message: when it is the reason the read
-// failed, it is reported once, as that reason.
+// failed, it is reported once, as that reason. A repeated text is reported once, and past
+// kMostReaderWarnings texts (a damaged file can give one per vertex) only their number is.
 class ReaderLog : public Assimp::Logger {
  public:
+  static constexpr int kMostReaderWarnings = 20;
+
   explicit ReaderLog(ImportContext& c) : c_(c) {}
   void Flush() {
-    if (!heldError_.empty()) tz2import::Warn(c_, "warning: " + std::exchange(heldError_, {}));
+    if (!heldError_.empty()) Report(std::exchange(heldError_, {}));
   }
   void Drop(const std::string& reason) {
     if (heldError_ == reason) heldError_.clear();
+  }
+  // Reports how many were left out; the last call.
+  void Finish() {
+    Flush();
+    if (leftOut_ > 0)
+      tz2import::Warn(c_, "warning: " + std::to_string(leftOut_) + " more warning(s) of the reader were left out");
   }
 
  private:
@@ -194,7 +204,7 @@ class ReaderLog : public Assimp::Logger {
   void OnInfo(const char*) override {}
   void OnWarn(const char* message) override {
     Flush();
-    tz2import::Warn(c_, "warning: " + Line(message));
+    Report(Line(message));
   }
   void OnError(const char* message) override {
     Flush();
@@ -206,9 +216,19 @@ class ReaderLog : public Assimp::Logger {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
   }
+  void Report(const std::string& text) {
+    if (!seen_.insert(text).second) return;
+    if (static_cast<int>(seen_.size()) > kMostReaderWarnings) {
+      ++leftOut_;
+      return;
+    }
+    tz2import::Warn(c_, "warning: " + text);
+  }
 
   ImportContext& c_;
   std::string heldError_;
+  std::set<std::string> seen_;
+  long long leftOut_ = 0;
 };
 
 // Installs a ReaderLog as Assimp's logger for one read (Assimp deletes it when it is replaced).
@@ -263,7 +283,7 @@ bool ReadAndBuild(ImportContext& c, const std::string& ext, std::string& error) 
                                           aiProcess_GenSmoothNormals | aiProcess_ValidateDataStructure |
                                           aiProcess_SortByPType);
     if (c.scene == nullptr) log.Log().Drop(importer.GetErrorString());
-    log.Log().Flush();
+    log.Log().Finish();
   }
   if (c.scene == nullptr) {
     // Assimp turns an exception into its text; a failed allocation says only "std::bad_alloc".

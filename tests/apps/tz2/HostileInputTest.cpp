@@ -101,7 +101,8 @@ TEST_F(HostileInputTest, ImporterCrashIsOneLineWithoutOutput) {
   EXPECT_TRUE(fs::exists(Path("good.scene.json")));
 }
 
-TEST_F(HostileInputTest, ASkinTheFileDoesNotHaveIsNamed) {
+// A skin the file does not have, and a texture file that is not there, are named.
+TEST_F(HostileInputTest, ReferencesThatLeadNowhereAreNamed) {
   std::string gltf = ReadFile(kModels + "/gltf/simple_skin.gltf");
   const std::size_t at = gltf.find("\"skin\" : 0");
   ASSERT_NE(at, std::string::npos);
@@ -112,6 +113,16 @@ TEST_F(HostileInputTest, ASkinTheFileDoesNotHaveIsNamed) {
   EXPECT_NE(r.err.find("tz2: " + Path("skin.gltf") + ": node 'nodes[0]' refers to skin 99, which the file does not have"),
             std::string::npos)
       << r.err;
+
+  host_.Write("quad.mtl", "newmtl Painted\nmap_Kd textures\\missing.png\nnewmtl Found\nmap_Kd C:\\art\\found.png\n");
+  host_.Write("found.png", "");
+  host_.Write("quad.obj", "mtllib quad.mtl\no Quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
+                          "usemtl Painted\nf 1/1 2/2 3/3\nusemtl Found\nf 1/1 3/3 4/2\n");
+  const Tz2Run obj = Tz2({"import", Path("quad.obj"), "-o", Path("quad.scene.json")});
+  EXPECT_EQ(obj.status, 0) << obj.err;
+  EXPECT_NE(obj.err.find("the texture 'textures\\missing.png' of material 'Painted' is not found"), std::string::npos)
+      << obj.err;
+  EXPECT_EQ(obj.err.find("material 'Found'"), std::string::npos) << "found beside the model: " << obj.err;
 }
 
 // The reading library's own warnings come first, in order, before the importer's.

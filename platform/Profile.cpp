@@ -108,7 +108,9 @@ IniFile ReadIni(const std::string& path) {
     std::size_t end = content.find('\n', start);
     if (end == std::string::npos) end = content.size();
     std::string raw = content.substr(start, end - start);
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    // Every carriage return that ends a line goes: a line kept with one would come back with
+    // another line ending once the file is written with "\n".
+    while (!raw.empty() && raw.back() == '\r') raw.pop_back();
     ini.lines.push_back(ParseLine(raw));
     start = end + 1;
   }

@@ -157,6 +157,17 @@ TEST_F(ProfileTest, NamesWithSurroundingBlanksMatchAsTheReaderSeesThem) {
 
 // Every write the writer accepts reads back as written, and writing it again does not grow
 // the file: tricky names and values, then a deterministic sweep of short random texts.
+// Found by fuzzing: a line of an "\n" file that ends in carriage returns came back with a
+// "\r\n" ending, which turned the whole file to "\r\n" at the next write.
+TEST_F(ProfileTest, LinesEndingInCarriageReturnsDoNotChangeTheLineEndings) {
+  WriteText(ini_, "x=\n\rh\r\r");
+  ASSERT_TRUE(WritePrivateProfileStringA("", "k", "v", ini_.c_str()));
+  const std::string once = ReadText(ini_);
+  EXPECT_EQ(once, "x=\n\rh\n[]\nk=v\n");
+  ASSERT_TRUE(WritePrivateProfileStringA("", "k", "v", ini_.c_str()));
+  EXPECT_EQ(ReadText(ini_), once);
+}
+
 TEST_F(ProfileTest, EveryAcceptedWriteReadsBackAndDoesNotGrowTheFile) {
   WriteText(ini_, "; options\r\n[Opts]\r\nA=1\r\n");
   std::vector<std::array<std::string, 3>> cases = {

@@ -1,7 +1,8 @@
 // ImportModel: the import in a child process. The child reads the file and converts it into a
 // scene (ImportModelInProcess), then sends back over a pipe, as records of a type byte, a
-// length and the bytes: each warning as it arises, the clips, and the scene as a scene file
-// or the reason it failed. This process loads the scene with the checked scene loader. When
+// length and the bytes: each warning as it arises, the clips, and the scene as a scene-file
+// document (in MessagePack, which is quicker to write and read than the text) or the reason
+// it failed. This process loads the scene with the checked scene loader. When
 // the child ends without an answer (Assimp crashed or aborted on a damaged file), the import
 // fails with one line and the current scene stays as it was.
 //
@@ -75,13 +76,13 @@ void LimitMemory() {
   const bool ok = ImportModelInProcess(path, options, report, error);
   for (const std::string& clip : report.clips) Send(fd, kClip, clip);
   Send(fd, kClipIndex, std::to_string(report.clipIndex));
-  std::string json;
+  std::string packed;
   try {
-    if (ok && !WriteScene(TheScene(), json, &error)) error = path + ": " + error;
+    if (ok && !WriteSceneBinary(TheScene(), packed, &error)) error = path + ": " + error;
   } catch (const std::bad_alloc&) {
     error = path + ": the imported scene takes more than this machine's memory";
   }
-  if (ok && error.empty()) Send(fd, kScene, json);
+  if (ok && error.empty()) Send(fd, kScene, packed);
   else Send(fd, kError, error);
   close(fd);
   _exit(0);  // no destructors or exit handlers of the parent's copy
@@ -161,7 +162,7 @@ bool ImportModel(const std::string& path, const ImportOptions& options, ImportRe
     error = *failure;
     return false;
   }
-  std::unique_ptr<Scene> loaded = ParseScene(*scene, path, &error);
+  std::unique_ptr<Scene> loaded = ParseSceneBinary(*scene, path, &error);
   if (loaded == nullptr) return false;
   SetCurrentScene(std::move(loaded));
   TheScene().SetSaveRequired(false);

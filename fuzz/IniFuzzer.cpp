@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,6 +34,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const auto dir = std::filesystem::temp_directory_path() / ("tz2-fuzz-ini-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   g_path = (dir / "fuzz.ini").string();
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(g_path).parent_path(), ec);
+  });
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -45,6 +46,10 @@ bool FileIsSound(const std::string& path) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_dir = std::filesystem::temp_directory_path() / ("tz2-fuzz-export-" + std::to_string(getpid()));
   std::filesystem::create_directories(g_dir);
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(g_dir, ec);
+  });
   return 0;
 }
 

@@ -38,6 +38,7 @@ namespace {
 DWORD WINAPI NoWork(LPVOID) { return 0; }
 
 ExportResult g_lastResult = Cancelled;
+bool g_limitExceeded = false;
 
 void Progress(Interface* host, int percent) { host->ProgressUpdate(percent, TRUE, nullptr); }
 
@@ -85,6 +86,13 @@ ExportResult Finish(ExportState& s, ExportResult result) {
   return result;
 }
 
+// A refusal because the model exceeds a limit of the file format (its message was shown):
+// Cancelled for the host, told apart for programs that drive the exporter.
+ExportResult RefuseOverLimit(ExportState& s) {
+  g_limitExceeded = true;
+  return Finish(s, Cancelled);
+}
+
 }  // namespace
 
 const char* ResultMessage(ExportResult result, char* buffer, std::size_t size) {
@@ -103,9 +111,11 @@ const char* ResultMessage(ExportResult result, char* buffer, std::size_t size) {
 }
 
 ExportResult LastExportResult() { return g_lastResult; }
+bool LastExportExceededLimit() { return g_lastResult == Cancelled && g_limitExceeded; }
 
 int DoExport(const char* name, Interface* host, DWORD hostOptions) {
   g_lastResult = Cancelled;
+  g_limitExceeded = false;
   if (EnsureRigidDeformations()) {
     MessageBoxA(GetActiveWindow(), kRestartMessage, "Warning", MB_OK);
     return -3;
@@ -143,6 +153,7 @@ int DoExport(const char* name, Interface* host, DWORD hostOptions) {
 
 ExportResult RunExport(const ExportOptions* options, const char* fileName, Interface* host) {
   ExportState& s = State();
+  g_limitExceeded = false;
   s.cameraSamples.clear();
   s.deformableVerticesFound = false;
   if (!host || !fileName || !options || !*fileName) return NoValidObjects;
@@ -189,7 +200,7 @@ ExportResult RunExport(const ExportOptions* options, const char* fileName, Inter
   PruneBones(s);
   // The file stores bone indices as bytes: a larger skeleton is refused before anything
   // depends on its indices.
-  if (!CheckBoneLimit(s)) return Finish(s, Cancelled);
+  if (!CheckBoneLimit(s)) return RefuseOverLimit(s);
   OrderBones(s);
   BuildParts(s);
   BuildBonePartRecords(s);
@@ -197,8 +208,8 @@ ExportResult RunExport(const ExportOptions* options, const char* fileName, Inter
   BuildChunks(s);
   // What the file's 16-bit and 12-bit fields cannot hold is refused before the file is
   // created, so an existing file is kept: the mesh batches, then the animation tracks.
-  if (!CheckMeshLimits(s)) return Finish(s, Cancelled);
-  if (!CheckAnimationLimits(s)) return Finish(s, Cancelled);
+  if (!CheckMeshLimits(s)) return RefuseOverLimit(s);
+  if (!CheckAnimationLimits(s)) return RefuseOverLimit(s);
   Progress(host, 42);
 
   OutputFile file;
@@ -225,7 +236,7 @@ ExportResult RunExport(const ExportOptions* options, const char* fileName, Inter
   header.meshOffset = file.Position();
   if (!WriteLodMeshes(file, s, materialTable, header)) {
     file.Abandon();
-    return Finish(s, Cancelled);
+    return RefuseOverLimit(s);
   }
   materialTable.clear();
   Progress(host, 63);

@@ -1,6 +1,8 @@
 // The scene's level-of-detail distance properties: names, reading over defaults, writing.
 #include "TZ2_Export/shell/LodDistanceProperties.h"
 
+#include <cmath>
+
 #include "TZ2_Export/shell/SceneProperties.h"
 
 namespace tz2 {
@@ -15,7 +17,8 @@ void RaiseToNonDecreasing(float d[kLodDistanceCount]) {
 void ReadSceneLodDistances(float d[kLodDistanceCount], const float defaults[kLodDistanceCount], Interface* host) {
   for (int i = 0; i < kLodDistanceCount; ++i) {
     d[i] = defaults[i];
-    if (auto v = GetSceneFloat(host, LodDistancePropertyName(i).c_str())) d[i] = *v;
+    // A value that is not a finite number counts as absent: the default stands.
+    if (auto v = GetSceneFloat(host, LodDistancePropertyName(i).c_str()); v && std::isfinite(*v)) d[i] = *v;
   }
   RaiseToNonDecreasing(d);
 }

@@ -34,8 +34,10 @@ void AddSwitch(CLI::App* cmd, const std::string& on, const std::string& off, std
   cmd->add_flag_callback("--" + off, [&target] { target = false; }, "the opposite of --" + on);
 }
 
-// Exit status for an export result code.
-int ExitStatus(int result) {
+// Exit status for an export result code; 7 for a refusal because the model exceeds a limit
+// of the file format (the exporter's Cancelled, like a declined question's 6).
+int ExitStatus(int result, bool limitExceeded) {
+  if (result == -3 && limitExceeded) return 7;
   switch (result) {
     case 0: return 0;    // Ok
     case 2: return 2;    // CannotCreateFile
@@ -151,7 +153,9 @@ void AddExportCommand(CLI::App& app, ExportArgs& a) {
       "scene's stored options). Without --yes or --no, questions are asked on a terminal and answered\n"
       "No otherwise. Message boxes are printed to standard error as 'caption: text'.\n\n"
       "Exit status: 0 written, 2 cannot create the file, 3 no valid objects, 4 no materials,\n"
-      "5 too many groups (the file is written), 6 cancelled, 1 any other failure.");
+      "5 too many groups (the file is written), 6 cancelled (a question answered No), 7 refused:\n"
+      "the model exceeds a limit of the file format (bones, frames, keys, a batch's size), 1 any\n"
+      "other failure.");
 }
 
 int RunExportCommand(const ExportArgs& a) {
@@ -188,7 +192,7 @@ int RunExportCommand(const ExportArgs& a) {
     std::cerr << "tz2: " << error << "\n";
     return 1;
   }
-  return ExitStatus(result);
+  return ExitStatus(result, session.LastExportExceededLimit());
 }
 
 }  // namespace tz2cli

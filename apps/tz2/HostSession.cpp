@@ -57,12 +57,23 @@ bool HostSession::Start(bool trace, const HostFolders* folders) {
 
 bool HostSession::LoadScene(const std::string& path, std::string& error) { return LoadSceneFile(path, &error); }
 
-int HostSession::LastExportResult() const {
-  const LoadedModule* module = loader_ ? loader_->FindModule("TZ2_Export.dle") : nullptr;
-  if (!module || !module->handle) return -3;
-  using LastResultProc = int (*)();
-  auto proc = reinterpret_cast<LastResultProc>(dlsym(module->handle, "Tz2LastExportResult"));
-  return proc ? proc() : -3;
+namespace {
+
+// Calls an `int ()` entry point of the exporter module; fallback when there is none.
+int CallExporter(const ModuleLoader* loader, const char* entry, int fallback) {
+  const LoadedModule* module = loader ? loader->FindModule("TZ2_Export.dle") : nullptr;
+  if (!module || !module->handle) return fallback;
+  using Proc = int (*)();
+  auto proc = reinterpret_cast<Proc>(dlsym(module->handle, entry));
+  return proc ? proc() : fallback;
+}
+
+}  // namespace
+
+int HostSession::LastExportResult() const { return CallExporter(loader_.get(), "Tz2LastExportResult", -3); }
+
+bool HostSession::LastExportExceededLimit() const {
+  return CallExporter(loader_.get(), "Tz2LastExportExceededLimit", 0) != 0;
 }
 
 }  // namespace tz2cli

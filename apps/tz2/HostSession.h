@@ -27,6 +27,8 @@ class HostSession {
   const HostFolders& Folders() const { return folders_; }
   // The result code of the TZ2 exporter's last export (−3 Cancelled when none ran).
   int LastExportResult() const;
+  // True when that export was refused because the model exceeds a limit of the file format.
+  bool LastExportExceededLimit() const;
 
  private:
   HostFolders folders_;

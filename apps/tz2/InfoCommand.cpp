@@ -2,6 +2,7 @@
 #include "apps/tz2/InfoCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstring>
 #include <iomanip>
 #include <iostream>
@@ -41,7 +42,11 @@ void PrintInfo(const tz2::Tz2File& f, std::ostream& out) {
   if (h.flags & tz2::kFlagCameraRotationPort) out << " camera-rotation-port";
   out << "\n";
   out << "LOD distances   ";
-  for (float d : h.lodDistances) out << " " << d;
+  for (float d : h.lodDistances) {
+    out << " ";
+    if (std::isnan(d)) out << "nan";  // one spelling, whatever the sign bit
+    else out << d;
+  }
   out << "\n";
   out << "file size        " << f.fileSize << "\n";
 
@@ -79,6 +84,7 @@ void PrintInfo(const tz2::Tz2File& f, std::ostream& out) {
     out << "  half extents " << b.halfExtents[0] << " " << b.halfExtents[1] << " " << b.halfExtents[2] << ", "
         << b.frames.size() << " frames\n";
   for (const std::string& note : f.notes) out << note << "\n";
+  for (const std::string& warning : f.warnings) out << "warning: " << warning << "\n";
 }
 
 bool ReadTz2ForCommand(const std::string& path, tz2::Tz2File& file) {

@@ -82,7 +82,7 @@ TEST_F(ExportFaultsTest, TheBatchLimitsSeeTheTwinnedFaces) {
   SaveScene();
   host_.Write("out.tz2", "the file before");
   const Tz2Run r = Export({"--no-preview", "--all", "--no-animation", "--no-lod", "--two-sided", "--yes"});
-  EXPECT_EQ(r.status, 6) << r.err;
+  EXPECT_EQ(r.status, 7) << r.err;  // a format limit, not a declined question
   EXPECT_NE(r.err.find("more than 65535 triangles"), std::string::npos) << r.err;
   EXPECT_EQ(host_.Read("out.tz2"), "the file before");
   EXPECT_TRUE(PartFiles().empty());

@@ -8,6 +8,10 @@
 #include "host/standalone/Scene.h"
 #include "platform/Desktop.h"
 
+std::string StagedPluginPath(const std::string& fileName) {
+  return (std::filesystem::path(TZ2_STAGE_DIR) / "plugins" / fileName).string();
+}
+
 void HostTest::SetUp() {
   ResetPlatform();
   ResetScene();

@@ -7,6 +7,11 @@
 
 #include <string>
 
+// The path of a plug-in module in the build's stage (build/stage/plugins/<fileName>), for
+// tests that load a staged module in-process. Only modules that write nothing beside
+// themselves may be loaded from there; the others run in a PrivateHost folder.
+std::string StagedPluginPath(const std::string& fileName);
+
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -14,7 +14,6 @@
 namespace namekeeper {
 namespace {
 
-HINSTANCE g_instance = nullptr;
 HHOOK g_hook = nullptr;            // the hook of the current (or last) export
 bool g_armed = false;
 std::vector<HHOOK> g_installed;    // every hook installed and not removed yet
@@ -68,7 +67,7 @@ LRESULT CALLBACK KeeperHookProc(int code, WPARAM wParam, LPARAM) {
 
 void OnPreExport(void*, NotifyInfo*) {
   g_armed = true;
-  g_hook = SetWindowsHookExA(WH_CBT, KeeperHookProc, g_instance, GetCurrentThreadId());
+  g_hook = SetWindowsHookExA(WH_CBT, KeeperHookProc, theModule.Instance(), GetCurrentThreadId());
   if (g_hook != nullptr) g_installed.push_back(g_hook);
 }
 
@@ -93,8 +92,8 @@ void NameKeeper::Stop() {
 }
 
 void* NameKeeperClassDesc::Create(BOOL) { return static_cast<GUP*>(new NameKeeper); }
-const char* NameKeeperClassDesc::ClassName() { return GetString(IDS_CLASS_NAME); }
-HINSTANCE NameKeeperClassDesc::HInstance() { return g_instance; }
+const char* NameKeeperClassDesc::ClassName() { return theModule.GetString(IDS_CLASS_NAME); }
+HINSTANCE NameKeeperClassDesc::HInstance() { return theModule.Instance(); }
 
 ClassDesc2* GetNameKeeperDesc() {
   static NameKeeperClassDesc desc;
@@ -102,19 +101,10 @@ ClassDesc2* GetNameKeeperDesc() {
 }
 
 void SetModuleInstance(HINSTANCE instance) {
-  g_instance = instance;
+  theModule.SetInstance(instance);
   if (!instance) return;
   RegisterString(instance, IDS_CLASS_NAME, "TZ2 filename keeper");
   RegisterString(instance, IDS_LIBDESCRIPTION, "TZ2 filename keeper GUP");
-}
-
-HINSTANCE ModuleInstance() { return g_instance; }
-
-const char* GetString(UINT id) {
-  static char buffer[256];
-  if (!g_instance) return nullptr;
-  if (LoadStringA(g_instance, id, buffer, sizeof buffer) <= 0) return nullptr;
-  return buffer;
 }
 
 }  // namespace namekeeper

@@ -15,6 +15,7 @@
 
 #include "host/ClassDesc.h"
 #include "host/Plugin.h"
+#include "host/PluginModule.h"
 
 struct NotifyInfo;
 
@@ -56,11 +57,10 @@ class NameKeeperClassDesc : public ClassDesc2 {
 
 ClassDesc2* GetNameKeeperDesc();
 
-// The module handle (set by the entry point, or by whoever links the keeper directly);
-// setting it declares the module's strings. GetString reads one into a shared 256-byte
-// buffer; null when it does not exist.
+// The module's own record (instance, controls initialised, string buffer).
+inline PluginModule theModule;
+// Set by the entry point, or by whoever links the keeper directly (tests); setting it
+// declares the module's strings.
 void SetModuleInstance(HINSTANCE instance);
-HINSTANCE ModuleInstance();
-const char* GetString(UINT id);
 
 }  // namespace namekeeper

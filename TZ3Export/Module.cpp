@@ -6,8 +6,6 @@
 namespace tz3 {
 namespace {
 
-HINSTANCE g_instance = nullptr;
-
 DialogTemplate NusPanelDialog() {
   DialogTemplate d;
   d.cx = 108;
@@ -23,10 +21,10 @@ DialogTemplate NusPanelDialog() {
 }  // namespace
 
 void SetModuleInstance(HINSTANCE instance) {
-  g_instance = instance;
+  theModule.SetInstance(instance);
   if (instance) RegisterDialogTemplate(instance, IDD_NUS_PANEL, NusPanelDialog());
 }
 
-HINSTANCE ModuleInstance() { return g_instance; }
+HINSTANCE ModuleInstance() { return theModule.Instance(); }
 
 }  // namespace tz3

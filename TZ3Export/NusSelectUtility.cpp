@@ -9,18 +9,10 @@
 namespace tz3 {
 
 void NusSelectUtility::BeginEditParams(Interface* ip, IUtil*) {
-  ip_ = ip;
-  if (ip_ == nullptr) return;
-  panel_ = ip_->AddRollupPage(ModuleInstance(), MAKEINTRESOURCEA(IDD_NUS_PANEL), NusPanelProc, "Select NUS", 0, 0,
-                              ROLLUP_CAT_STANDARD);
+  OpenPage(ip, ModuleInstance(), IDD_NUS_PANEL, NusPanelProc, "Select NUS");
 }
 
-void NusSelectUtility::EndEditParams(Interface* ip, IUtil*) {
-  Interface* host = ip_ != nullptr ? ip_ : ip;
-  ip_ = nullptr;
-  if (host != nullptr && panel_ != nullptr) host->DeleteRollupPage(panel_);
-  panel_ = nullptr;
-}
+void NusSelectUtility::EndEditParams(Interface* ip, IUtil*) { ClosePage(ip); }
 
 INT_PTR CALLBACK NusPanelProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   NusSelectUtility* utility = GetNusSelectDesc()->Latest();

@@ -8,27 +8,18 @@
 #include <vector>
 
 #include "host/ClassDesc.h"
-#include "host/Plugin.h"
+#include "host/RollupUtility.h"
 
 namespace tz3 {
 
 inline const Class_ID kNusSelectClassID(0x70459cb4, 0x3a8a2d69);
 
-class NusSelectUtility : public UtilityObj {
+class NusSelectUtility : public RollupUtility {
  public:
   void BeginEditParams(Interface* ip, IUtil* iu) override;
   void EndEditParams(Interface* ip, IUtil* iu) override;
-  void SelectionSetChanged(Interface*, IUtil*) override {}
   // The descriptor owns the object: nothing to do.
   void DeleteThis() override {}
-  void SetStartupParam(const char*) override {}
-
-  HWND Panel() const { return panel_; }
-  Interface* Host() const { return ip_; }
-
- private:
-  HWND panel_ = nullptr;
-  Interface* ip_ = nullptr;
 };
 
 // The panel's dialog procedure.

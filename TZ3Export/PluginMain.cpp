@@ -4,22 +4,12 @@
 #include "TZ3Export/Module.h"
 #include "TZ3Export/NusSelectUtility.h"
 #include "TZ3Export/Tz3Exporter.h"
-#include "host/CustomControls.h"
 #include "host/Plugin.h"
-#include "platform/CommonDialogs.h"
-
-namespace {
-bool g_controlsInitialised = false;
-}
 
 PLUGIN_EXPORT BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID) {
   if (fdwReason == DLL_PROCESS_ATTACH) {
     tz3::SetModuleInstance(hinstDLL);
-    if (!g_controlsInitialised) {
-      g_controlsInitialised = true;
-      InitCustomControls(hinstDLL);
-      InitCommonControls();
-    }
+    tz3::theModule.InitControlsOnce(hinstDLL, true);
   }
   return TRUE;
 }

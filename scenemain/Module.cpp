@@ -6,8 +6,6 @@
 namespace scenemain {
 namespace {
 
-HINSTANCE g_instance = nullptr;
-
 // The panel: a title, the maker's notice and the one button.
 DialogTemplate PanelDialog() {
   DialogTemplate d;
@@ -30,7 +28,7 @@ DialogTemplate PanelDialog() {
 }  // namespace
 
 void SetModuleInstance(HINSTANCE instance) {
-  g_instance = instance;
+  theModule.SetInstance(instance);
   if (!instance) return;
   RegisterDialogTemplate(instance, IDD_PANEL, PanelDialog());
   RegisterString(instance, IDS_LIBDESCRIPTION, "SceneMain tool (c) Quarn Engine tools team");
@@ -38,13 +36,6 @@ void SetModuleInstance(HINSTANCE instance) {
   RegisterString(instance, IDS_CLASS_NAME, "SceneMain");
 }
 
-HINSTANCE ModuleInstance() { return g_instance; }
-
-const char* GetString(UINT id) {
-  static char buffer[256];
-  if (!g_instance) return nullptr;
-  if (LoadStringA(g_instance, id, buffer, sizeof buffer) <= 0) return nullptr;
-  return buffer;
-}
+HINSTANCE ModuleInstance() { return theModule.Instance(); }
 
 }  // namespace scenemain

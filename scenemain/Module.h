@@ -2,6 +2,7 @@
 // panel's dialog 104 and the string table) and the strings read from them.
 #pragma once
 
+#include "host/PluginModule.h"
 #include "platform/WinTypes.h"
 
 namespace scenemain {
@@ -12,13 +13,15 @@ inline constexpr UINT IDS_LIBDESCRIPTION = 1;
 inline constexpr UINT IDS_PARAMS = 4;
 inline constexpr UINT IDS_CLASS_NAME = 5;
 
+// The module's own record (instance, controls initialised, string buffer).
+inline PluginModule theModule;
+
 // Set by the module's entry point, or by whoever links the tool directly (tests). Setting
 // it declares the module's dialog and strings for that instance.
 void SetModuleInstance(HINSTANCE instance);
 HINSTANCE ModuleInstance();
 
-// String `id` of the module read into one shared 256-byte buffer (overwritten by the next
-// call); null when the module handle is not set or the string does not exist.
-const char* GetString(UINT id);
+// String `id` of the module (PluginModule::GetString).
+inline const char* GetString(UINT id) { return theModule.GetString(id); }
 
 }  // namespace scenemain

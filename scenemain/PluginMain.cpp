@@ -2,26 +2,19 @@
 // initialises the controls once; the host asks for the description, the one class, its
 // descriptor and the SDK version. The function interface is published while the module is
 // loaded.
-#include "host/CustomControls.h"
 #include "host/Plugin.h"
-#include "platform/Windows.h"
 #include "scenemain/Module.h"
 #include "scenemain/SceneMainInterface.h"
 #include "scenemain/SceneMainUtility.h"
 
 namespace {
-bool g_controlsInitialised = false;
 scenemain::SceneMainInterface g_sceneMainInterface;
-}  // namespace
+}
 
 PLUGIN_EXPORT BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID) {
   if (fdwReason == DLL_PROCESS_ATTACH) {
     scenemain::SetModuleInstance(hinstDLL);
-    if (!g_controlsInitialised) {
-      g_controlsInitialised = true;
-      InitCustomControls(hinstDLL);
-      InitCommonControls();
-    }
+    scenemain::theModule.InitControlsOnce(hinstDLL, true);
   }
   return TRUE;
 }

@@ -13,21 +13,11 @@ SceneMainUtility& TheSceneMainUtility() {
   return utility;
 }
 
-void SceneMainUtility::BeginEditParams(Interface* ip, IUtil* iu) {
-  ip_ = ip;
-  iu_ = iu;
-  if (ip_ == nullptr) return;
-  panel_ = ip_->AddRollupPage(ModuleInstance(), MAKEINTRESOURCEA(IDD_PANEL), SceneMainPanelProc, GetString(IDS_PARAMS),
-                              0, 0, ROLLUP_CAT_STANDARD);
+void SceneMainUtility::BeginEditParams(Interface* ip, IUtil*) {
+  OpenPage(ip, ModuleInstance(), IDD_PANEL, SceneMainPanelProc, GetString(IDS_PARAMS));
 }
 
-void SceneMainUtility::EndEditParams(Interface* ip, IUtil*) {
-  Interface* host = ip_ != nullptr ? ip_ : ip;
-  ip_ = nullptr;
-  iu_ = nullptr;
-  if (host != nullptr && panel_ != nullptr) host->DeleteRollupPage(panel_);
-  panel_ = nullptr;
-}
+void SceneMainUtility::EndEditParams(Interface* ip, IUtil*) { ClosePage(ip); }
 
 INT_PTR CALLBACK SceneMainPanelProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
   switch (msg) {

@@ -4,28 +4,18 @@
 #pragma once
 
 #include "host/ClassDesc.h"
-#include "host/Plugin.h"
+#include "host/RollupUtility.h"
 
 namespace scenemain {
 
 inline const Class_ID kSceneMainClassID(0x32fb24fa, 0x76da71d5);
 
-class SceneMainUtility : public UtilityObj {
+class SceneMainUtility : public RollupUtility {
  public:
   void BeginEditParams(Interface* ip, IUtil* iu) override;
   void EndEditParams(Interface* ip, IUtil* iu) override;
-  void SelectionSetChanged(Interface*, IUtil*) override {}
+  // The one static object is never deleted.
   void DeleteThis() override {}
-  void SetStartupParam(const char*) override {}
-
-  // The panel's window while it is open, else null.
-  HWND Panel() const { return panel_; }
-  Interface* Host() const { return ip_; }
-
- private:
-  HWND panel_ = nullptr;
-  IUtil* iu_ = nullptr;
-  Interface* ip_ = nullptr;
 };
 
 // The one utility object.

@@ -39,17 +39,13 @@ DialogStep RefocusField() {
 // An edit window of its own; a focus change onto it shows whether a hook pastes.
 HWND NewField() { return CreateWindowExA(0, "EDIT", "", WS_VISIBLE, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr); }
 
-class NameKeeperModuleTest : public HostTest {
+class NameKeeperModuleTest : public StagedModuleTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_TRUE(loader_.LoadModule(StagedPluginPath("NameKeeper.gup")));
+    StagedModuleTest::SetUp();
+    ASSERT_TRUE(LoadStaged("NameKeeper.gup"));
     loader_.StartGlobalUtilities();
     ASSERT_TRUE(SetClipboardText(kUsersText));
-  }
-  void TearDown() override {
-    loader_.UnloadAll();
-    HostTest::TearDown();
   }
   // File > Export with the dialog worked by these steps and then cancelled.
   void Export(std::vector<DialogStep> steps) {
@@ -60,8 +56,6 @@ class NameKeeperModuleTest : public HostTest {
     EXPECT_FALSE(GetCOREInterface()->FileExport());
     EXPECT_TRUE(driver.Done()) << driver.Report();
   }
-
-  ModuleLoader loader_;
 };
 
 TEST_F(NameKeeperModuleTest, TheModuleRegistersAGlobalUtilityThatWatchesTheExportNotifications) {

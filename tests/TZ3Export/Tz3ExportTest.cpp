@@ -44,17 +44,12 @@ void BuildScaledScene() {
   GetCOREInterface()->SelectNode(GetCOREInterface()->GetINodeByName("Doubled"));
 }
 
-class Tz3ExportTest : public HostTest {
+class Tz3ExportTest : public StagedModuleTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_TRUE(loader_.LoadModule(StagedPluginPath("TZ3Export.dle")));
+    StagedModuleTest::SetUp();
+    ASSERT_TRUE(LoadStaged("TZ3Export.dle"));
   }
-  void TearDown() override {
-    loader_.UnloadAll();
-    HostTest::TearDown();
-  }
-  ModuleLoader loader_;
   IUtil iu_;
 };
 

@@ -15,42 +15,19 @@
 #include "platform/Interaction.h"
 #include "platform/Windows.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/TestExporter.h"
 
 namespace {
 
 // What the test exporters and the handlers saw, in order.
 std::vector<std::string> g_events;
 
-// An exporter of ".rec" and ".rec2" files that records its call and answers `answer`.
-struct RecordingExporter : SceneExport {
-  explicit RecordingExporter(int answer) : answer(answer) {}
-  int ExtCount() override { return 2; }
-  const char* Ext(int n) override { return n == 0 ? "rec" : "Rec2"; }
-  const char* LongDesc() override { return "Recording"; }
-  const char* ShortDesc() override { return "Recorded File"; }
-  const char* AuthorName() override { return ""; }
-  const char* CopyrightMessage() override { return ""; }
-  const char* OtherMessage1() override { return ""; }
-  const char* OtherMessage2() override { return ""; }
-  unsigned int Version() override { return 100; }
-  void ShowAbout(HWND) override {}
-  int DoExport(const char* name, ExpInterface* ei, Interface* i, BOOL, DWORD options) override {
-    g_events.push_back(std::string("export ") + name + (options & SCENE_EXPORT_SELECTED ? " selected" : "") +
-                       (ei != nullptr && i == GetCOREInterface() ? "" : " without host"));
-    return answer;
-  }
-  int answer;
-};
-
-struct RecordingExporterDesc : ClassDesc2 {
-  int IsPublic() override { return 1; }
-  void* Create(BOOL) override { return static_cast<SceneExport*>(new RecordingExporter(answer)); }
-  const char* ClassName() override { return "Recording Exporter"; }
-  SClass_ID SuperClassID() override { return SCENE_EXPORT_CLASS_ID; }
-  Class_ID ClassID() override { return Class_ID(0x7E57E001, 1); }
-  const char* Category() override { return "Tests"; }
-  int answer = 1;
-};
+// Every exporter call as "export NAME [selected]".
+int RecordExport(const char* name, ExpInterface* ei, Interface* i, DWORD options, int answer) {
+  g_events.push_back(std::string("export ") + name + (options & SCENE_EXPORT_SELECTED ? " selected" : "") +
+                     (ei != nullptr && i == GetCOREInterface() ? "" : " without host"));
+  return answer;
+}
 
 void Handler(void*, NotifyInfo* info) { g_events.push_back("notify " + std::to_string(info->intcode)); }
 
@@ -68,6 +45,7 @@ class ExportCommandTest : public HostTest {
   void SetUp() override {
     HostTest::SetUp();
     g_events.clear();
+    Answer(1);
     ASSERT_EQ(ThePluginRegistry().AddClass(&desc_), "");
     for (int code : {NOTIFY_PRE_EXPORT, NOTIFY_POST_EXPORT, NOTIFY_EXPORT_FAILED}) RegisterNotification(Handler, this, code);
   }
@@ -83,7 +61,14 @@ class ExportCommandTest : public HostTest {
     return selected ? GetCOREInterface()->FileExportSelected() : GetCOREInterface()->FileExport();
   }
 
-  RecordingExporterDesc desc_;
+  // The exporter records its call and answers `answer`.
+  void Answer(int answer) {
+    desc_.onExport = [answer](const char* name, ExpInterface* ei, Interface* i, DWORD options) {
+      return RecordExport(name, ei, i, options, answer);
+    };
+  }
+
+  TestDesc desc_{"Recording Exporter", SCENE_EXPORT_CLASS_ID, Class_ID(0x7E57E001, 1), {"rec", "Rec2"}};
   ScriptedDriver driver_;
 };
 
@@ -111,7 +96,7 @@ TEST_F(ExportCommandTest, TheTypeListNamesEveryExtensionAndANameWithoutOneGetsTh
                       DialogStep::SelectItem(IDC_EXPORT_FILE_TYPES, 1), DialogStep::SetText(IDC_EXPORT_FILE_NAME, "  plain  "),
                       DialogStep::Press(IDOK)},
                      true));
-  EXPECT_EQ(items, (std::vector<std::string>{"Recorded File (*.REC)", "Recorded File (*.REC2)"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"Recording Exporter (*.REC)", "Recording Exporter (*.REC2)"}));
   EXPECT_EQ(g_events, (std::vector<std::string>{"notify 27", "export plain.Rec2 selected", "notify 28"}));
 }
 
@@ -138,7 +123,7 @@ TEST_F(ExportCommandTest, EveryWayOutButSuccessEndsWithExportFailed) {
     SCOPED_TRACE(c.what);
     g_events.clear();
     driver_ = ScriptedDriver();
-    desc_.answer = c.answer;
+    Answer(c.answer);
     if (c.outcome == ExportCommandRecord::Outcome::NoExporter)
       driver_.ExpectBox({.text = "No exporter writes \".xyz\" files; the known types are .rec, .Rec2.", .caption = "Error",
                          .buttons = MB_OK, .icon = MB_ICONERROR});

@@ -43,16 +43,15 @@ std::vector<std::string> ChildNames(INode* node) {
   return names;
 }
 
-class SceneMainTest : public HostTest {
+class SceneMainTest : public StagedModuleTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_TRUE(loader_.LoadModule(StagedPluginPath("MainDummyTool.dlu")));
+    StagedModuleTest::SetUp();
+    ASSERT_TRUE(LoadStaged("MainDummyTool.dlu"));
   }
   void TearDown() override {
     Close();
-    loader_.UnloadAll();
-    HostTest::TearDown();
+    StagedModuleTest::TearDown();
   }
   // Opens the utility as the Utilities panel does; answers its page.
   HWND Open() {
@@ -78,7 +77,6 @@ class SceneMainTest : public HostTest {
     return GetCOREInterface()->GetSelNode(0);
   }
 
-  ModuleLoader loader_;
   IUtil iu_;
   UtilityObj* utility_ = nullptr;
 };

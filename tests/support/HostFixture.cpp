@@ -8,10 +8,6 @@
 #include "host/standalone/Scene.h"
 #include "platform/Desktop.h"
 
-std::string StagedPluginPath(const std::string& fileName) {
-  return (std::filesystem::path(TZ2_STAGE_DIR) / "plugins" / fileName).string();
-}
-
 void HostTest::SetUp() {
   ResetPlatform();
   ResetScene();
@@ -33,4 +29,17 @@ const std::string& HostTest::TempDir() {
     if (char* made = ::mkdtemp(pattern.data())) tempDir_ = made;
   }
   return tempDir_;
+}
+
+void StagedModuleTest::TearDown() {
+  loader_.UnloadAll();
+  HostTest::TearDown();
+}
+
+::testing::AssertionResult StagedModuleTest::LoadStaged(const std::string& fileName) {
+  const std::string path = (std::filesystem::path(TZ2_STAGE_DIR) / "plugins" / fileName).string();
+  if (loader_.LoadModule(path)) return ::testing::AssertionSuccess();
+  std::string why = "no report";
+  if (!loader_.Reports().empty()) why = FormatModuleReport(loader_.Reports().back());
+  return ::testing::AssertionFailure() << path << " did not load: " << why;
 }

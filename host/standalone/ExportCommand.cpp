@@ -66,6 +66,18 @@ std::string Trimmed(const std::string& s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
+// The name as a file dialog answers it: a full path (relative names against the current
+// folder); the name itself when it cannot be resolved.
+std::string FullPathOf(const std::string& name) {
+  const DWORD size = GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return name;
+  std::string full(size, '\0');
+  const DWORD length = GetFullPathNameA(name.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return name;
+  full.resize(length);
+  return full;
+}
+
 // What the dialog works on: the types it offers, and the name and type chosen.
 struct FileDialogContext {
   const std::vector<ExportFileType>* types = nullptr;
@@ -157,6 +169,7 @@ BOOL RunExportCommand(Interface* ip, DWORD options) {
     ext = types[static_cast<std::size_t>(context.typeIndex)].ext;
     name += "." + ext;
   }
+  name = FullPathOf(name);
   g_last.fileName = name;
   const ExportFileType* type = TypeForExtension(types, ext);
   std::unique_ptr<SceneExport> exporter;

@@ -7,7 +7,8 @@
 //      (a paste) are delivered before the user works the dialog. The "Save as type" list
 //      names every file type of the loaded public scene-export classes ("TZ2 File (*.TZ2)"),
 //      the first selected. Save with an empty field does nothing; Cancel ends the command.
-//   3. A name without an extension gets the selected type's. The exporter is the first
+//   3. A name without an extension gets the selected type's; a relative name is made a full
+//      path against the current folder, as a file dialog answers. The exporter is the first
 //      public scene-export class one of whose extensions equals the name's (without regard
 //      to case); when there is none an "Error" box says so.
 //   4. The exporter's DoExport runs with the name (selected-only for Export Selected).
@@ -39,7 +40,7 @@ struct ExportCommandRecord {
     Succeeded,   // DoExport answered nonzero
   };
   Outcome outcome = Outcome::NotRun;
-  std::string fileName;       // the name handed to DoExport (empty when cancelled)
+  std::string fileName;       // the full path handed to DoExport (empty when cancelled)
   std::string exporterClass;  // the class name of the exporter that ran
   Class_ID exporterClassID;
   int doExportResult = 0;

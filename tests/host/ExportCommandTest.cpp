@@ -4,6 +4,7 @@
 // fails.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,11 +82,12 @@ TEST_F(ExportCommandTest, TheFieldTakesTheFocusAndTheExtensionPicksTheExporter) 
   ASSERT_GE(g_events.size(), 3u);
   EXPECT_EQ(g_events[0], "notify 27");
   EXPECT_EQ(g_events[1], "focus EDIT 1152 in \"Select File to Export\"");  // the first focus change
-  EXPECT_EQ(g_events[g_events.size() - 2], "export out/a.REC");
+  const std::string full = std::filesystem::current_path().string() + "/out/a.REC";
+  EXPECT_EQ(g_events[g_events.size() - 2], "export " + full);
   EXPECT_EQ(g_events.back(), "notify 28");
   const ExportCommandRecord& r = LastExportCommand();
   EXPECT_EQ(r.outcome, ExportCommandRecord::Outcome::Succeeded);
-  EXPECT_EQ(r.fileName, "out/a.REC");
+  EXPECT_EQ(r.fileName, full);
   EXPECT_EQ(r.exporterClass, "Recording Exporter");
   EXPECT_EQ(r.exporterClassID, Class_ID(0x7E57E001, 1));
 }
@@ -93,11 +95,11 @@ TEST_F(ExportCommandTest, TheFieldTakesTheFocusAndTheExtensionPicksTheExporter) 
 TEST_F(ExportCommandTest, TheTypeListNamesEveryExtensionAndANameWithoutOneGetsTheSelectedType) {
   std::vector<std::string> items;
   EXPECT_TRUE(Export({DialogStep::Custom([&](HWND d) { items = ListBoxItems(GetDlgItem(d, IDC_EXPORT_FILE_TYPES)); }),
-                      DialogStep::SelectItem(IDC_EXPORT_FILE_TYPES, 1), DialogStep::SetText(IDC_EXPORT_FILE_NAME, "  plain  "),
+                      DialogStep::SelectItem(IDC_EXPORT_FILE_TYPES, 1), DialogStep::SetText(IDC_EXPORT_FILE_NAME, "  /tmp/plain  "),
                       DialogStep::Press(IDOK)},
                      true));
   EXPECT_EQ(items, (std::vector<std::string>{"Recording Exporter (*.REC)", "Recording Exporter (*.REC2)"}));
-  EXPECT_EQ(g_events, (std::vector<std::string>{"notify 27", "export plain.Rec2 selected", "notify 28"}));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"notify 27", "export /tmp/plain.Rec2 selected", "notify 28"}));
 }
 
 TEST_F(ExportCommandTest, EveryWayOutButSuccessEndsWithExportFailed) {
@@ -116,8 +118,8 @@ TEST_F(ExportCommandTest, EveryWayOutButSuccessEndsWithExportFailed) {
        ExportCommandRecord::Outcome::Cancelled, {"notify 27", "notify 29"}, true},
       {"unknown extension", 1, {DialogStep::SetText(IDC_EXPORT_FILE_NAME, "a.xyz"), DialogStep::Press(IDOK)},
        ExportCommandRecord::Outcome::NoExporter, {"notify 27", "notify 29"}, false},
-      {"the exporter fails", 0, {DialogStep::SetText(IDC_EXPORT_FILE_NAME, "a.rec"), DialogStep::Press(IDOK)},
-       ExportCommandRecord::Outcome::Failed, {"notify 27", "export a.rec", "notify 29"}, false},
+      {"the exporter fails", 0, {DialogStep::SetText(IDC_EXPORT_FILE_NAME, "/x/a.rec"), DialogStep::Press(IDOK)},
+       ExportCommandRecord::Outcome::Failed, {"notify 27", "export /x/a.rec", "notify 29"}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

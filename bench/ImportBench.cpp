@@ -43,18 +43,28 @@ class ExportSession {
   std::filesystem::path dir_;
 };
 
-bool Import(benchmark::State& state, const char* model) {
+bool Import(benchmark::State& state, const char* model, bool isolated = true) {
   tz2import::ImportReport report;
   std::string error;
-  if (tz2import::ImportModel(kModels + model, {}, report, error)) return true;
+  const auto import = isolated ? tz2import::ImportModel : tz2import::ImportModelInProcess;
+  if (import(kModels + model, {}, report, error)) return true;
   state.SkipWithError(error.c_str());
   return false;
 }
 
+// The import as tz2 runs it: read and converted in a child process, handed back as a scene
+// file and loaded.
 void ImportOnly(benchmark::State& state, const char* model) {
   ExportSession session;
   for (auto _ : state)
     if (!Import(state, model)) break;
+}
+
+// The same work in this process, unprotected: the difference is the cost of the isolation.
+void ImportInProcess(benchmark::State& state, const char* model) {
+  ExportSession session;
+  for (auto _ : state)
+    if (!Import(state, model, false)) break;
 }
 
 void ImportAndExport(benchmark::State& state, const char* model) {
@@ -77,6 +87,8 @@ void ImportAndExport(benchmark::State& state, const char* model) {
 
 BENCHMARK_CAPTURE(ImportOnly, ClearCoatTest, kClearCoat)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ImportOnly, CesiumMan, kCesiumMan)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ImportInProcess, ClearCoatTest, kClearCoat)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ImportInProcess, CesiumMan, kCesiumMan)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ImportAndExport, ClearCoatTest, kClearCoat)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ImportAndExport, CesiumMan, kCesiumMan)->Unit(benchmark::kMillisecond);
 

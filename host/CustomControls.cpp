@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Desktop.h"
+#include "platform/Dialogs.h"
 
 namespace {
 
@@ -59,6 +60,17 @@ class CustEdit : public ICustEdit {
   HWND hwnd_;
 };
 
+// The custom edit window: the text is the window's own (WM_SETTEXT / WM_GETTEXT); the Enter
+// key tells the parent that the entry is confirmed.
+LRESULT CALLBACK CustEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CHAR && wParam == VK_RETURN) {
+    if (const HWND parent = GetParent(hwnd))
+      SendMessageA(parent, WM_CUSTEDIT_ENTER, static_cast<WPARAM>(GetDlgCtrlID(hwnd)), reinterpret_cast<LPARAM>(hwnd));
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
 }  // namespace
 
 ICustEdit* GetICustEdit(HWND hwnd) {
@@ -86,6 +98,12 @@ void CenterWindow(HWND child, HWND parent) {
   MoveWindow(child, x, y, w, h, FALSE);
 }
 
-void InitCustomControls(HINSTANCE) { ++g_initCalls; }
+void InitCustomControls(HINSTANCE) {
+  ++g_initCalls;
+  WNDCLASSA custEdit;
+  custEdit.lpfnWndProc = CustEditProc;
+  custEdit.lpszClassName = CUSTEDITWINDOWCLASS;
+  RegisterClassA(&custEdit);  // refused, harmlessly, when it is registered already
+}
 
 int InitCustomControlsCount() { return g_initCalls; }

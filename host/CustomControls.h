@@ -1,9 +1,18 @@
-// The host's custom controls as plug-ins use them: the custom edit box (ICustEdit) over a
-// dialog's edit control, window centring, and the once-per-module initialisation.
+// The host's custom controls as plug-ins use them: the custom edit box (window class
+// "CustEdit", reached through ICustEdit), window centring, and the initialisation that
+// registers the host's control classes.
+//
+// A custom edit keeps a text like an edit control. When the user presses Enter in it, it
+// sends its parent (the page or dialog) WM_CUSTEDIT_ENTER with the control's id as wParam
+// and its window as lParam: that is how a page learns that an entry was confirmed.
 #pragma once
 
 #include "host/CStr.h"
+#include "platform/Messages.h"
 #include "platform/WinTypes.h"
+
+inline constexpr const char* CUSTEDITWINDOWCLASS = "CustEdit";
+inline constexpr UINT WM_CUSTEDIT_ENTER = WM_USER + 685;
 
 class ICustEdit {
  public:
@@ -21,7 +30,8 @@ class ICustEdit {
   virtual HWND GetHwnd() = 0;
 };
 
-// The custom edit over control hwnd (an edit control); null when hwnd is not a window.
+// The custom edit over control hwnd (a custom edit, or any window with a text such as an
+// edit control); null when hwnd is not a window.
 // Give it back with ReleaseICustEdit.
 ICustEdit* GetICustEdit(HWND hwnd);
 void ReleaseICustEdit(ICustEdit* edit);
@@ -30,6 +40,7 @@ int OpenICustEditCount();
 
 // Moves child to the centre of parent (of the desktop when parent is null).
 void CenterWindow(HWND child, HWND parent);
-// Registers the host's control classes for a module; later calls do nothing more.
+// Registers the host's control classes ("CustEdit") when they are not registered yet; the
+// host calls it at start-up and every module once when it loads.
 void InitCustomControls(HINSTANCE instance);
 int InitCustomControlsCount();

@@ -119,6 +119,7 @@ HWND Interface::AddRollupPage(HINSTANCE hInst, const char* dlgTemplate, DLGPROC 
                               LPARAM param, DWORD flags, int category) {
   HWND page = CreateDialogParamA(hInst, dlgTemplate, CommandPanel(), dlgProc, param);
   if (page == nullptr) return nullptr;
+  ShowWindow(page, SW_SHOW);
   rollups_.push_back({page, hInst, title != nullptr ? title : "", category, flags});
   return page;
 }

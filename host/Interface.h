@@ -96,7 +96,8 @@ class Interface {
   void SetCancel(BOOL sw);
 
   // Rollup pages: a modeless page made from the module's dialog template, a child of the
-  // command panel. Pages are removed newest first when the panel closes.
+  // command panel, shown once its WM_INITDIALOG returned. Pages are removed newest first
+  // when the panel closes.
   HWND AddRollupPage(HINSTANCE hInst, const char* dlgTemplate, DLGPROC dlgProc, const char* title,
                      LPARAM param = 0, DWORD flags = 0, int category = ROLLUP_CAT_STANDARD);
   void DeleteRollupPage(HWND hRollup);

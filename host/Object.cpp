@@ -23,11 +23,11 @@ Object* EditableMeshObject::ConvertToType(TimeValue /*t*/, Class_ID obtype) {
 
 Mesh* GetObjectMesh(Object* obj) {
   if (obj == nullptr) return nullptr;
-  if (obj->ClassID() == triObjectClassID && obj->SuperClassID() == GEOMOBJECT_CLASS_ID)
-    return &static_cast<TriObject*>(obj)->mesh;
-  if (obj->ClassID() == EDITABLE_MESH_CLASS_ID && obj->SuperClassID() == GEOMOBJECT_CLASS_ID)
-    return &static_cast<EditableMeshObject*>(obj)->mesh;
-  return nullptr;
+  if (obj->SuperClassID() != GEOMOBJECT_CLASS_ID) return nullptr;
+  if (TriObject* tri = AsTriObject(obj)) return &tri->mesh;
+  if (obj->ClassID() != EDITABLE_MESH_CLASS_ID) return nullptr;
+  auto* editable = dynamic_cast<EditableMeshObject*>(obj);
+  return editable != nullptr ? &editable->mesh : nullptr;
 }
 
 int OtherObject::CanConvertToType(Class_ID obtype) {

@@ -230,7 +230,19 @@ class IDerivedObject : public Object {
   std::vector<Modifier*> mods_;  // bottom first
 };
 
+// Checked views of an object as the class its IDs name, or null. An object's IDs alone do not
+// make it one: an object of another plug-in's class (OtherObject) may carry any super class and
+// class ID, so every view also checks the object's type before the cast.
+
 // The derived object of obj, or null.
 inline IDerivedObject* AsDerivedObject(Object* obj) {
-  return obj != nullptr && obj->SuperClassID() == GEN_DERIVOB_CLASS_ID ? static_cast<IDerivedObject*>(obj) : nullptr;
+  return obj != nullptr && obj->SuperClassID() == GEN_DERIVOB_CLASS_ID ? dynamic_cast<IDerivedObject*>(obj) : nullptr;
+}
+// obj as a camera (camera super class), or null.
+inline CameraObject* AsCameraObject(Object* obj) {
+  return obj != nullptr && obj->SuperClassID() == CAMERA_CLASS_ID ? dynamic_cast<CameraObject*>(obj) : nullptr;
+}
+// obj as the triangle-mesh object (Class_ID (9, 0)), or null.
+inline TriObject* AsTriObject(Object* obj) {
+  return obj != nullptr && obj->ClassID() == triObjectClassID ? dynamic_cast<TriObject*>(obj) : nullptr;
 }

@@ -53,7 +53,7 @@ int ChooseClip(ImportContext& c) {
   if (want.find_first_not_of("0123456789") == std::string::npos && want.size() < 9 &&
       std::stoul(want) < s->mNumAnimations)
     return static_cast<int>(std::stoul(want));
-  c.report->warnings.push_back(c.fileName + ": there is no clip '" + want + "'; the first clip was imported");
+  Warn(c, "there is no clip '" + want + "'; the first clip was imported");
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <assimp/scene.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ class Mtl;
 namespace tz2import {
 
 enum class SourceFormat { Gltf, Fbx, X, Other };
+
+// The remap entry of an Assimp vertex that has no host vertex (not a finite position, or
+// not part of a triangle mesh).
+inline constexpr unsigned kNoHostVertex = ~0u;
 
 // A mesh node whose Assimp meshes carry bones: skinned once every node exists.
 struct PendingSkin {
@@ -57,6 +62,16 @@ Matrix3 RestLocal(const ImportContext& c, const aiNode* node);
 // top applied to top-level nodes, the camera frames applied.
 Matrix3 HostLocal(const ImportContext& c, const aiNode* node, const aiMatrix4x4& local);
 bool IsTopLevel(const ImportContext& c, const aiNode* node);
+
+// Adds the warning "<file>: <text>" to the report.
+void Warn(ImportContext& c, const std::string& text);
+// Warns about references a glTF file makes to skins, nodes, materials and textures it does
+// not have (Assimp drops them without a word).
+void CheckGltfReferences(ImportContext& c);
+// The reason given when reading a file of fileSize bytes ran out of memory.
+std::string OutOfMemoryReason(std::uintmax_t fileSize, std::uintmax_t memory);
+// The machine's physical memory in bytes.
+std::uintmax_t PhysicalMemory();
 
 // Text: UTF-8 to code page 1251 with '?' for other characters; warns once per text.
 std::string HostName(ImportContext& c, const std::string& utf8, const char* what);

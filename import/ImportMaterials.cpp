@@ -2,12 +2,15 @@
 // uses (Assimp's own default material): name, diffuse colour, two-sided, opacity and the
 // diffuse map from the DIFFUSE texture or else the BASE_COLOR one. An embedded texture
 // ("*N", or a path the file embeds) is named after the material, "<material>.<ext>", and
-// written into the texture folder when one is given.
+// written into the texture folder when one is given. (The scene handed back to the importing
+// process, like a saved scene file, keeps only the materials its nodes use.) A texture the
+// file refers to but does not embed, or a texture file that is not found, gets a warning.
 //
 // The model file names materials, not textures, so every exported material needs a diffuse
 // map: a material without a texture gets the map "<material>.png" (a name only, no file is
 // written), and a used material without a name is named after the model file, with a
 // warning for each.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,15 +32,24 @@ std::string SafeFileName(std::string name) {
 // Writes an embedded texture; a compressed one keeps its bytes, a raw one is not written.
 void WriteEmbedded(ImportContext& c, const aiTexture* tex, const std::filesystem::path& file) {
   if (tex->mHeight != 0) {
-    c.report->warnings.push_back(c.fileName + ": the uncompressed embedded texture " + file.filename().string() +
-                                 " was not written");
+    Warn(c, "the uncompressed embedded texture " + file.filename().string() + " was not written");
     return;
   }
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   std::ofstream out(file, std::ios::binary);
   out.write(reinterpret_cast<const char*>(tex->pcData), static_cast<std::streamsize>(tex->mWidth));
-  if (!out) c.report->warnings.push_back(c.fileName + ": cannot write the texture " + file.string());
+  if (!out) Warn(c, "cannot write the texture " + file.string());
+}
+
+// True when a texture file named by the model exists: as given, relative to the model, or by
+// its file name beside the model (paths of another machine, with either separator).
+bool TextureFileExists(const ImportContext& c, std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::error_code ec;
+  const std::filesystem::path file(path), folder(c.directory);
+  return std::filesystem::is_regular_file(file, ec) || std::filesystem::is_regular_file(folder / file, ec) ||
+         std::filesystem::is_regular_file(folder / file.filename(), ec);
 }
 
 std::string DiffuseMapFile(ImportContext& c, const aiMaterial* m, const std::string& materialName) {
@@ -46,7 +58,16 @@ std::string DiffuseMapFile(ImportContext& c, const aiMaterial* m, const std::str
       m->GetTexture(aiTextureType_BASE_COLOR, 0, &path) != AI_SUCCESS)
     return {};
   const aiTexture* embedded = c.scene->GetEmbeddedTexture(path.C_Str());
-  if (embedded == nullptr) return path.C_Str();
+  if (embedded == nullptr) {
+    if (path.length > 0 && path.data[0] == '*') {
+      Warn(c, "material '" + materialName + "' refers to embedded texture " + path.C_Str() +
+                  ", which the file does not have");
+      return {};
+    }
+    if (!TextureFileExists(c, path.C_Str()))
+      Warn(c, "the texture '" + std::string(path.C_Str()) + "' of material '" + materialName + "' is not found");
+    return path.C_Str();
+  }
   std::string ext = embedded->achFormatHint;
   if (embedded->mHeight != 0 || ext.empty()) ext = "png";
   const std::string name = SafeFileName(materialName) + "." + ext;
@@ -68,8 +89,7 @@ std::string MaterialName(ImportContext& c, unsigned materialIndex) {
   }
   std::string name = std::filesystem::path(c.fileName).stem().string();
   if (unnamed.size() > 1) name += "_" + std::to_string(materialIndex);
-  c.report->warnings.push_back(c.fileName + ": material " + std::to_string(materialIndex) + " has no name; it is named '" +
-                               name + "'");
+  Warn(c, "material " + std::to_string(materialIndex) + " has no name; it is named '" + name + "'");
   return name;
 }
 
@@ -91,8 +111,7 @@ Mtl* MaterialFor(ImportContext& c, unsigned materialIndex) {
   std::string map = DiffuseMapFile(c, m, utf8Name);
   if (map.empty()) {
     map = SafeFileName(utf8Name) + ".png";
-    c.report->warnings.push_back(c.fileName + ": material '" + utf8Name + "' has no texture; its map is named '" + map +
-                                 "'");
+    Warn(c, "material '" + utf8Name + "' has no texture; its map is named '" + map + "'");
   }
   BitmapTex* tex = NewDefaultBitmapTex();
   tex->SetMapName(HostName(c, map, "texture path").c_str());

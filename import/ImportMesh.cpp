@@ -4,10 +4,14 @@
 // meshes of several materials), smoothing groups from the file's normals. Meshes with bones
 // are queued for skinning.
 //
+// A face with a corner that is not a finite number (position or texture coordinates) is
+// dropped, with one warning naming the node; such positions are not welded.
+//
 // The exporter only takes mapped meshes, so a mesh without texture coordinates gets a planar
 // mapping over its bounding box (the plane of its two longest sides, 0 to 1 across each),
 // with a warning naming the node.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -66,28 +70,25 @@ bool BuildMeshNode(ImportContext& c, const aiNode* node, INode* host, std::strin
     return false;
   }
   if (unmapped)
-    c.report->warnings.push_back(c.fileName + ": the mesh of node '" + node->mName.C_Str() +
-                                 "' has no texture coordinates; it was given a planar mapping");
+    Warn(c, "the mesh of node '" + std::string(node->mName.C_Str()) +
+                "' has no texture coordinates; it was given a planar mapping");
+  size_t dropped = 0;
 
   for (unsigned i = 0; i < node->mNumMeshes; ++i) {
     const aiMesh* m = c.scene->mMeshes[node->mMeshes[i]];
-    std::vector<unsigned> remap(m->mNumVertices);
+    std::vector<unsigned> remap(m->mNumVertices, kNoHostVertex);
     if (!(m->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) {
       skin.remap.push_back(std::move(remap));
       continue;
     }
     Mtl* mtl = MaterialFor(c, m->mMaterialIndex);
+    if (mtl == nullptr)
+      Warn(c, "a mesh of node '" + std::string(node->mName.C_Str()) + "' refers to material " +
+                  std::to_string(m->mMaterialIndex) + ", which the file does not have; it has no material");
     size_t slot = 0;
     while (slot < slots.size() && slots[slot] != mtl) ++slot;
     if (slot == slots.size()) slots.push_back(mtl);
 
-    const float s = c.options.scale;
-    for (unsigned v = 0; v < m->mNumVertices; ++v) {
-      const aiVector3D& p = m->mVertices[v];
-      const auto [it, added] = welded.emplace(PositionKey{p.x * s, p.y * s, p.z * s}, static_cast<unsigned>(mesh.verts.size()));
-      if (added) mesh.verts.emplace_back(p.x * s, p.y * s, p.z * s);
-      remap[v] = it->second;
-    }
     const size_t uvBase = mesh.tVerts.size();
     if (m->HasTextureCoords(0)) {
       for (unsigned v = 0; v < m->mNumVertices; ++v)
@@ -96,9 +97,25 @@ bool BuildMeshNode(ImportContext& c, const aiNode* node, INode* host, std::strin
       const std::vector<Point3> planar = PlanarMapping(m);
       mesh.tVerts.insert(mesh.tVerts.end(), planar.begin(), planar.end());
     }
+    const float s = c.options.scale;
+    std::vector<bool> finite(m->mNumVertices);
+    for (unsigned v = 0; v < m->mNumVertices; ++v) {
+      const Point3 p(m->mVertices[v].x * s, m->mVertices[v].y * s, m->mVertices[v].z * s);
+      const Point3& uv = mesh.tVerts[uvBase + v];
+      finite[v] = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(uv.x) &&
+                  std::isfinite(uv.y);
+      if (!finite[v]) continue;
+      const auto [it, added] = welded.emplace(PositionKey{p.x, p.y, p.z}, static_cast<unsigned>(mesh.verts.size()));
+      if (added) mesh.verts.push_back(p);
+      remap[v] = it->second;
+    }
     for (unsigned f = 0; f < m->mNumFaces; ++f) {
       const aiFace& face = m->mFaces[f];
       if (face.mNumIndices != 3) continue;
+      if (!finite[face.mIndices[0]] || !finite[face.mIndices[1]] || !finite[face.mIndices[2]]) {
+        ++dropped;
+        continue;
+      }
       Face hf;
       hf.setVerts(remap[face.mIndices[0]], remap[face.mIndices[1]], remap[face.mIndices[2]]);
       hf.setMatID(static_cast<MtlID>(slot));
@@ -112,6 +129,9 @@ bool BuildMeshNode(ImportContext& c, const aiNode* node, INode* host, std::strin
     anyBones = anyBones || m->HasBones();
     skin.remap.push_back(std::move(remap));
   }
+  if (dropped > 0)
+    Warn(c, "the mesh of node '" + std::string(node->mName.C_Str()) + "' has " + std::to_string(dropped) +
+                " face(s) with a corner that is not a finite number; they were left out");
   AssignSmoothingGroups(mesh, corners);
 
   TriObject* obj = CreateNewTriObject();

@@ -2,13 +2,19 @@
 // file order (the root Assimp adds collapsed into the scene root, the axis turn under the
 // top-level nodes), meshes, skins, cameras, property text and the chosen clip; the new scene
 // becomes current only when everything was read.
+#include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
+#include <assimp/Logger.hpp>
 #include <assimp/postprocess.h>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include "host/Object.h"
 #include "host/Time.h"
@@ -39,13 +45,23 @@ SourceFormat FormatOf(const std::string& ext) {
 bool DeclaredCountsFit(const std::string& path, const std::string& ext, std::string& reason) {
   if (ext != ".off") return true;
   std::ifstream in(path);
-  std::string magic;
-  double vertices = 0, faces = 0;
-  in >> magic >> vertices >> faces;
+  std::string magic, counts[2];
+  in >> magic >> counts[0] >> counts[1];
+  double values[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    const std::string& text = counts[i];
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), values[i]);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !(values[i] >= 0) ||
+        values[i] != std::floor(values[i])) {
+      reason = "the header's " + std::string(i == 0 ? "vertex" : "face") + " count '" + text +
+               "' is not a whole number";
+      return false;
+    }
+  }
   const double size = static_cast<double>(std::filesystem::file_size(path));
-  if (!in || vertices < 0 || faces < 0 || (vertices + faces) * 6.0 > size) {
+  if ((values[0] + values[1]) * 6.0 > size) {
     std::ostringstream text;
-    text << "the file claims " << vertices << " vertices and " << faces << " faces, more than its "
+    text << "the file claims " << counts[0] << " vertices and " << counts[1] << " faces, more than its "
          << static_cast<long long>(size) << " bytes can hold";
     reason = text.str();
     return false;
@@ -158,7 +174,171 @@ bool IsModelFile(const std::string& path) {
   return false;
 }
 
-bool ImportModel(const std::string& path, const ImportOptions& options, ImportReport& report, std::string& error) {
+namespace {
+
+// Assimp's own log as import warnings ("<file>: warning: <text>"), in the order they arise.
+// An error Assimp logs is held back until the next message: when it is the reason the read
+// failed, it is reported once, as that reason. A repeated text is reported once, and past
+// kMostReaderWarnings texts (a damaged file can give one per vertex) only their number is.
+class ReaderLog : public Assimp::Logger {
+ public:
+  static constexpr int kMostReaderWarnings = 20;
+
+  explicit ReaderLog(ImportContext& c) : c_(c) {}
+  void Flush() {
+    if (!heldError_.empty()) Report(std::exchange(heldError_, {}));
+  }
+  void Drop(const std::string& reason) {
+    if (heldError_ == reason) heldError_.clear();
+  }
+  // Reports how many were left out; the last call.
+  void Finish() {
+    Flush();
+    if (leftOut_ > 0)
+      tz2import::Warn(c_, "warning: " + std::to_string(leftOut_) + " more warning(s) of the reader were left out");
+  }
+
+ private:
+  void OnDebug(const char*) override {}
+  void OnVerboseDebug(const char*) override {}
+  void OnInfo(const char*) override {}
+  void OnWarn(const char* message) override {
+    Flush();
+    Report(Line(message));
+  }
+  void OnError(const char* message) override {
+    Flush();
+    heldError_ = Line(message);
+  }
+  bool attachStream(Assimp::LogStream*, unsigned) override { return false; }
+  bool detachStream(Assimp::LogStream*, unsigned) override { return false; }
+  static std::string Line(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+  }
+  void Report(const std::string& text) {
+    if (!seen_.insert(text).second) return;
+    if (static_cast<int>(seen_.size()) > kMostReaderWarnings) {
+      ++leftOut_;
+      return;
+    }
+    tz2import::Warn(c_, "warning: " + text);
+  }
+
+  ImportContext& c_;
+  std::string heldError_;
+  std::set<std::string> seen_;
+  long long leftOut_ = 0;
+};
+
+// Installs a ReaderLog as Assimp's logger for one read (Assimp deletes it when it is replaced).
+class ScopedReaderLog {
+ public:
+  explicit ScopedReaderLog(ImportContext& c) : log_(new ReaderLog(c)) { Assimp::DefaultLogger::set(log_); }
+  ~ScopedReaderLog() { Assimp::DefaultLogger::set(nullptr); }
+  ScopedReaderLog(const ScopedReaderLog&) = delete;
+  ScopedReaderLog& operator=(const ScopedReaderLog&) = delete;
+  ReaderLog& Log() { return *log_; }
+
+ private:
+  ReaderLog* log_;
+};
+
+// The current scene while an import builds a new one; the old one is put back unless the
+// new one was kept (also when the building throws).
+class SceneUnderConstruction {
+ public:
+  explicit SceneUnderConstruction(int fps) {
+    auto scene = std::make_unique<Scene>();
+    scene->SetFrameRate(fps);
+    previous_ = ExchangeCurrentScene(std::move(scene));
+  }
+  ~SceneUnderConstruction() {
+    if (!kept_) SetCurrentScene(std::move(previous_));
+  }
+  SceneUnderConstruction(const SceneUnderConstruction&) = delete;
+  SceneUnderConstruction& operator=(const SceneUnderConstruction&) = delete;
+  void Keep() { kept_ = true; }
+
+ private:
+  std::unique_ptr<Scene> previous_;
+  bool kept_ = false;
+};
+
+bool ReadAndBuild(ImportContext& c, const std::string& ext, std::string& error) {
+  const std::string& path = c.fileName;
+  const auto fail = [&](const std::string& reason) {
+    error = path + ": " + reason;
+    return false;
+  };
+  Assimp::Importer importer;
+  if (!importer.IsExtensionSupported(ext)) return fail("unsupported file type '" + ext + "'");
+  std::string reason;
+  if (!DeclaredCountsFit(path, ext, reason)) return fail(reason);
+  importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+  importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+  {
+    ScopedReaderLog log(c);
+    c.scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_LimitBoneWeights |
+                                          aiProcess_GenSmoothNormals | aiProcess_ValidateDataStructure |
+                                          aiProcess_SortByPType);
+    if (c.scene == nullptr) log.Log().Drop(importer.GetErrorString());
+    log.Log().Finish();
+  }
+  if (c.scene == nullptr) {
+    // Assimp turns an exception into its text; a failed allocation says only "std::bad_alloc".
+    if (std::string(importer.GetErrorString()).find("bad_alloc") != std::string::npos) throw std::bad_alloc();
+    return fail(importer.GetErrorString());
+  }
+  if ((c.scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || c.scene->mRootNode == nullptr)
+    return fail("the file holds no complete scene");
+  if (c.format == SourceFormat::Gltf) CheckGltfReferences(c);
+
+  Matrix3 axis;
+  if (IsYUp(c, ext)) axis = Matrix3(Point3(1, 0, 0), Point3(0, 0, 1), Point3(0, -1, 0), Point3());
+  const aiNode* root = c.scene->mRootNode;
+  if (IsAddedRoot(root)) {
+    c.collapsedRoot = root;
+    c.top = ToHost(root->mTransformation, c.options.scale) * axis;
+  } else {
+    c.top = axis;
+  }
+
+  // Built in a scene of its own, made current while building (the host's New* calls add to
+  // the current scene); when anything fails the previous scene is put back.
+  SceneUnderConstruction building(c.options.fps);
+  ImportMaterials(c);
+  FindCameraFrames(c);
+  if (!BuildNodes(c, root, nullptr, error)) return false;
+  BuildSkins(c);
+  ImportAnimation(c);
+  if (c.scene->mNumAnimations == 0) TheScene().SetAnimRangeFrames(0, 0);
+  // As an import into the modelling host does, what was brought in is left selected, so an
+  // export of selected objects only (the exporter's default) takes the imported model.
+  for (INode* node : TheScene().Nodes()) TheScene().Select(node, false);
+  TheScene().SetSaveRequired(false);
+  building.Keep();
+  return true;
+}
+
+}  // namespace
+
+void Warn(ImportContext& c, const std::string& text) {
+  if (c.report == nullptr) return;
+  c.report->warnings.push_back(c.fileName + ": " + text);
+  if (c.report->onWarning) c.report->onWarning(c.report->warnings.back());
+}
+
+std::string OutOfMemoryReason(std::uintmax_t fileSize, std::uintmax_t memory) {
+  // A file a small fraction of the memory's size cannot hold what would fill it: its counts
+  // are wrong. A file of about the memory's size may well hold that much.
+  if (fileSize < memory / 64)
+    return "the file declares more data than it holds (" + std::to_string(fileSize) + " bytes)";
+  return "the file holds more data than this machine's memory";
+}
+
+bool ImportModelInProcess(const std::string& path, const ImportOptions& options, ImportReport& report,
+                          std::string& error) {
   ImportContext c;
   c.options = options;
   c.report = &report;
@@ -175,45 +355,11 @@ bool ImportModel(const std::string& path, const ImportOptions& options, ImportRe
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec) || !std::ifstream(path, std::ios::binary))
     return fail("cannot open the file");
-
-  Assimp::Importer importer;
-  if (!importer.IsExtensionSupported(ext)) return fail("unsupported file type '" + ext + "'");
-  std::string reason;
-  if (!DeclaredCountsFit(path, ext, reason)) return fail(reason);
-  importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-  importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-  c.scene = importer.ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_LimitBoneWeights |
-                                        aiProcess_GenSmoothNormals | aiProcess_ValidateDataStructure | aiProcess_SortByPType);
-  if (c.scene == nullptr) return fail(importer.GetErrorString());
-  if ((c.scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || c.scene->mRootNode == nullptr)
-    return fail("the file holds no complete scene");
-
-  Matrix3 axis;
-  if (IsYUp(c, ext)) axis = Matrix3(Point3(1, 0, 0), Point3(0, 0, 1), Point3(0, -1, 0), Point3());
-  const aiNode* root = c.scene->mRootNode;
-  if (IsAddedRoot(root)) {
-    c.collapsedRoot = root;
-    c.top = ToHost(root->mTransformation, options.scale) * axis;
-  } else {
-    c.top = axis;
+  try {
+    return ReadAndBuild(c, ext, error);
+  } catch (const std::bad_alloc&) {
+    return fail(OutOfMemoryReason(std::filesystem::file_size(path, ec), PhysicalMemory()));
   }
-
-  // Built in a scene of its own, made current while building (the host's New* calls add to
-  // the current scene); when anything fails the previous scene is put back.
-  auto scene = std::make_unique<Scene>();
-  scene->SetFrameRate(options.fps);
-  std::unique_ptr<Scene> previous = ExchangeCurrentScene(std::move(scene));
-  ImportMaterials(c);
-  FindCameraFrames(c);
-  if (!BuildNodes(c, root, nullptr, error)) {
-    SetCurrentScene(std::move(previous));
-    return false;
-  }
-  BuildSkins(c);
-  ImportAnimation(c);
-  if (c.scene->mNumAnimations == 0) TheScene().SetAnimRangeFrames(0, 0);
-  TheScene().SetSaveRequired(false);
-  return true;
 }
 
 }  // namespace tz2import

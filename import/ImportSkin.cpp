@@ -3,6 +3,8 @@
 // pose from the offset matrices. glTF, FBX and most formats skin in the mesh node's space:
 // bone bind = inverse(offset) x mesh node world. X files skin in the file's world space
 // without the mesh node: bone bind = inverse(offset) x top, mesh bind = top.
+#include <cmath>
+#include <memory>
 #include <set>
 
 #include "host/Physique.h"
@@ -12,10 +14,11 @@ namespace tz2import {
 namespace {
 
 void SkinOne(ImportContext& c, const PendingSkin& p, std::set<std::string>& missing) {
-  auto* mod = new PhysiqueModifier();
+  auto mod = std::make_unique<PhysiqueModifier>();
   mod->vertices.assign(static_cast<size_t>(p.hostVertices), SkinVertex{SkinVertex::Blended, {}});
   mod->hasMeshBind = true;
   mod->meshBind = c.format == SourceFormat::X ? c.top : RestWorld(c, p.node);
+  size_t outOfRange = 0;
   for (unsigned i = 0; i < p.node->mNumMeshes; ++i) {
     const aiMesh* m = c.scene->mMeshes[p.node->mMeshes[i]];
     const std::vector<unsigned>& remap = p.remap[i];
@@ -30,7 +33,10 @@ void SkinOne(ImportContext& c, const PendingSkin& p, std::set<std::string>& miss
       mod->boneBinds[boneNode] = Inverse(ToHost(bone->mOffsetMatrix, c.options.scale)) * mod->meshBind;
       for (unsigned w = 0; w < bone->mNumWeights; ++w) {
         const aiVertexWeight& vw = bone->mWeights[w];
-        if (vw.mVertexId >= remap.size() || vw.mWeight <= 0.0f) continue;
+        if (vw.mVertexId >= remap.size()) ++outOfRange;
+        if (vw.mVertexId >= remap.size() || remap[vw.mVertexId] == kNoHostVertex || !(vw.mWeight > 0.0f) ||
+            !std::isfinite(vw.mWeight))
+          continue;
         auto& bones = mod->vertices[remap[vw.mVertexId]].bones;
         bool present = false;
         for (const auto& entry : bones) present = present || entry.first == boneNode;
@@ -38,9 +44,17 @@ void SkinOne(ImportContext& c, const PendingSkin& p, std::set<std::string>& miss
       }
     }
   }
+  const std::string node = p.node->mName.C_Str();
+  if (outOfRange > 0)
+    Warn(c, "the skin of node '" + node + "' has " + std::to_string(outOfRange) +
+                " weight(s) for vertices the mesh does not have; they were left out");
+  if (mod->boneBinds.empty()) {
+    Warn(c, "the skin of node '" + node + "' was left out: none of its bones has a node");
+    return;
+  }
   Object* base = p.host->ReleaseObjectRef();
   auto* derived = new IDerivedObject(base);
-  derived->AddModifier(mod);
+  derived->AddModifier(mod.release());
   p.host->SetObjectRef(derived);
 }
 
@@ -50,7 +64,7 @@ void BuildSkins(ImportContext& c) {
   std::set<std::string> missing;
   for (const PendingSkin& p : c.skins) SkinOne(c, p, missing);
   for (const std::string& name : missing)
-    c.report->warnings.push_back(c.fileName + ": bone '" + name + "' has no node; its weights were left out");
+    Warn(c, "bone '" + name + "' has no node; its weights were left out");
 }
 
 }  // namespace tz2import

@@ -56,8 +56,7 @@ std::string HostName(ImportContext& c, const std::string& utf8, const char* what
     i += n;
   }
   if (replaced && c.report != nullptr)
-    c.report->warnings.push_back(c.fileName + ": " + what + " '" + utf8 +
-                                 "' has characters outside code page 1251; they became '?'");
+    Warn(c, std::string(what) + " '" + utf8 + "' has characters outside code page 1251; they became '?'");
   return out;
 }
 

@@ -7,9 +7,17 @@
 // and look where the file's cameras look (the camera node carries the difference).
 // Every exported material needs a diffuse map: an untextured material gets a map named
 // after it, an unnamed one the file's name, an unmapped mesh a planar mapping (warnings).
+// Every imported node is left selected, as an import into the modelling host leaves it.
 // On failure error is "<file>: <reason>" and the current scene is left as it was.
+//
+// The file is read in a child process: the third-party reader and the conversion run there
+// and hand the scene back as a scene file, which this process loads with the checked scene
+// loader (meshes become editable meshes, and the scene keeps the materials its nodes use,
+// as in a saved scene file). A reader that crashes or aborts on a damaged file ends only the child; the import
+// then fails with "<file>: the importer crashed (signal N)".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +34,10 @@ struct ImportOptions {
 };
 
 struct ImportReport {
+  // "<file>: <text>", in the order they arose (the reader's own warnings included, as
+  // "<file>: warning: <text>"). onWarning, when set, hears each one as it is added.
   std::vector<std::string> warnings;
+  std::function<void(const std::string&)> onWarning;
   std::vector<std::string> clips;  // every clip of the file, in order
   int clipIndex = -1;              // the clip imported (-1: none)
 };
@@ -34,5 +45,9 @@ struct ImportReport {
 // True for the file extensions the importer handles (lower or upper case).
 bool IsModelFile(const std::string& path);
 bool ImportModel(const std::string& path, const ImportOptions& options, ImportReport& report, std::string& error);
+// The same work in this process, unprotected: what the child process runs (and what the
+// benchmarks compare the isolation with).
+bool ImportModelInProcess(const std::string& path, const ImportOptions& options, ImportReport& report,
+                          std::string& error);
 
 }  // namespace tz2import

@@ -74,6 +74,18 @@ bool SelectDialogListItem(HWND dialog, int id, int index) {
   return true;
 }
 
+bool PressDialogKey(HWND dialog, int id, UINT key) {
+  const HWND control = GetDlgItem(dialog, id);
+  const WindowPtr w = FindWindowObject(control);
+  if (!w || !w->enabled || !w->visible) return false;
+  SetFocus(control);
+  SendMessageA(control, WM_KEYDOWN, key, 1);
+  if (key == VK_BACK || key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE)
+    SendMessageA(control, WM_CHAR, key, 1);
+  SendMessageA(control, WM_KEYUP, key, 1);
+  return true;
+}
+
 bool RequestDialogHelp(HWND dialog) {
   if (!IsWindow(dialog)) return false;
   const HWND focus = GetFocus();

@@ -132,6 +132,10 @@ bool PressDialogButton(HWND dialog, int id);
 bool TypeDialogText(HWND dialog, int id, const std::string& text);
 bool SetDialogCheck(HWND dialog, int id, bool checked);
 bool SelectDialogListItem(HWND dialog, int id, int index);
+// A key pressed in a control: the control gets the focus, then WM_KEYDOWN, WM_CHAR (for the
+// keys that type a character: VK_BACK, VK_TAB, VK_RETURN, VK_ESCAPE, VK_SPACE) and WM_KEYUP
+// go to it. The Enter key confirms a host custom edit this way.
+bool PressDialogKey(HWND dialog, int id, UINT key);
 bool CloseDialogWindow(HWND dialog);
 // The F1 key: WM_HELP (a HELPINFO naming the focused control, or the dialog) to the dialog.
 bool RequestDialogHelp(HWND dialog);

@@ -44,6 +44,14 @@ inline constexpr UINT WM_CLEAR = 0x0303;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_APP = 0x8000;
 
+// Virtual-key codes (WM_KEYDOWN / WM_KEYUP wParam). The keys below also type a character
+// (WM_CHAR) whose code equals the key code.
+inline constexpr UINT VK_BACK = 0x08;
+inline constexpr UINT VK_TAB = 0x09;
+inline constexpr UINT VK_RETURN = 0x0D;
+inline constexpr UINT VK_ESCAPE = 0x1B;
+inline constexpr UINT VK_SPACE = 0x20;
+
 // The payload of WM_COPYDATA (lParam points to it). The receiver sees a copy of lpData that
 // lives only while it handles the message.
 struct COPYDATASTRUCT {

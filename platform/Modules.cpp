@@ -172,3 +172,16 @@ DWORD GetFullPathNameA(LPCSTR fileName, DWORD size, LPSTR buffer, LPSTR* filePar
   if (filePart && full.back() != '/') *filePart = buffer + full.find_last_of('/') + 1;
   return static_cast<DWORD>(full.size());
 }
+
+bool PathBesideModule(LPCSTR moduleName, LPCSTR fileName, std::string& path) {
+  char modulePath[MAX_PATH];
+  const HMODULE module = GetModuleHandleA(moduleName);
+  if (!module || GetModuleFileNameA(module, modulePath, MAX_PATH) == 0) return false;
+  char full[MAX_PATH];
+  LPSTR filePart = nullptr;
+  const DWORD n = GetFullPathNameA(modulePath, MAX_PATH, full, &filePart);
+  if (n == 0 || n >= MAX_PATH || !filePart) return false;
+  *filePart = '\0';
+  path = std::string(full) + fileName;
+  return true;
+}

@@ -30,5 +30,10 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 // file name in buffer, or is null when the path ends with a separator.
 DWORD GetFullPathNameA(LPCSTR fileName, DWORD size, LPSTR buffer, LPSTR* filePart);
 
+// The path of `fileName` in the folder of the loaded module `moduleName` (its path made
+// absolute, with the module's file name replaced), as a plug-in finds the ini file beside
+// itself; false when the module's path cannot be had or does not fit MAX_PATH.
+bool PathBesideModule(LPCSTR moduleName, LPCSTR fileName, std::string& path);
+
 // The registered path of a module, "" when unknown.
 std::string ModulePath(HINSTANCE module);

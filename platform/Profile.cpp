@@ -5,8 +5,13 @@
 // temporary file in the same folder renamed over it (line endings and a UTF-8 byte-order
 // mark of the old file are kept; new files get "\r\n"). A file that exists but cannot be
 // read reads as missing and is never written over; a read-only file (no write permission
-// bit) is not written either. Texts that would break the file's structure (line breaks,
-// "=" in a key, "]" in a section name) are refused.
+// bit) is not written either.
+//
+// Every successful write reads back: names are looked up as the reader parses them (without
+// surrounding blanks), a name the reader would not see as one is refused (line breaks, "=" in
+// a key or a key that begins with ";" or "[", which would make it a comment or a section, "]"
+// in a section name), and a value the reader would change (surrounding blanks or quotes) is
+// written in quotes, which the reader removes.
 #include "platform/Profile.h"
 
 #include <fcntl.h>
@@ -103,7 +108,9 @@ IniFile ReadIni(const std::string& path) {
     std::size_t end = content.find('\n', start);
     if (end == std::string::npos) end = content.size();
     std::string raw = content.substr(start, end - start);
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    // Every carriage return that ends a line goes: a line kept with one would come back with
+    // another line ending once the file is written with "\n".
+    while (!raw.empty() && raw.back() == '\r') raw.pop_back();
     ini.lines.push_back(ParseLine(raw));
     start = end + 1;
   }
@@ -115,8 +122,9 @@ IniFile ReadIni(const std::string& path) {
 // excluded; first == npos when there is none.
 std::pair<std::size_t, std::size_t> FindSection(const IniFile& ini, const std::string& section) {
   constexpr std::size_t none = std::string::npos;
+  const std::string name = Trim(section);
   for (std::size_t i = 0; i < ini.lines.size(); ++i) {
-    if (ini.lines[i].kind != Line::Kind::Section || !EqualNoCase(ini.lines[i].name, section)) continue;
+    if (ini.lines[i].kind != Line::Kind::Section || !EqualNoCase(ini.lines[i].name, name)) continue;
     std::size_t end = i + 1;
     while (end < ini.lines.size() && ini.lines[end].kind != Line::Kind::Section) ++end;
     return {i + 1, end};
@@ -126,8 +134,9 @@ std::pair<std::size_t, std::size_t> FindSection(const IniFile& ini, const std::s
 
 std::size_t FindKey(const IniFile& ini, std::pair<std::size_t, std::size_t> range, const std::string& key) {
   if (range.first == std::string::npos) return std::string::npos;
+  const std::string name = Trim(key);
   for (std::size_t i = range.first; i < range.second; ++i)
-    if (ini.lines[i].kind == Line::Kind::Key && EqualNoCase(ini.lines[i].name, key)) return i;
+    if (ini.lines[i].kind == Line::Kind::Key && EqualNoCase(ini.lines[i].name, name)) return i;
   return std::string::npos;
 }
 
@@ -199,10 +208,20 @@ std::string WriteTarget(const std::string& path) {
   return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
+// True for a section name, key or value the reader could not read back as written.
 bool BreaksStructure(LPCSTR section, LPCSTR key, LPCSTR value) {
   const auto has = [](LPCSTR text, const char* chars) { return text && std::string(text).find_first_of(chars) != std::string::npos; };
-  return has(section, "\r\n]") || has(key, "\r\n=") || (key && Trim(key).empty()) || (key && *key == '[') ||
+  const std::string name = key ? Trim(key) : std::string();
+  return has(section, "\r\n]") || has(key, "\r\n=") || (key && (name.empty() || name[0] == ';' || name[0] == '[')) ||
          has(value, "\r\n");
+}
+
+// The value as a line carries it: in quotes when the reader would otherwise trim or unquote it.
+std::string StoredValue(const std::string& value) {
+  if (value.empty()) return value;
+  const bool blanks = Trim(value).size() != value.size();
+  if (blanks || Unquote(value) != value) return '"' + value + '"';
+  return value;
 }
 
 }  // namespace
@@ -280,15 +299,16 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     ini.lines.erase(ini.lines.begin() + at(keyLine));
     return WriteIni(path, ini) ? TRUE : FALSE;
   }
+  const std::string stored = StoredValue(value);
   if (keyLine != std::string::npos) {
-    ini.lines[keyLine] = ParseLine(ini.lines[keyLine].name + "=" + value);
+    ini.lines[keyLine] = ParseLine(ini.lines[keyLine].name + "=" + stored);
   } else if (sectionFound) {
     std::size_t insert = range.second;  // after the section's last non-blank line
     while (insert > range.first && Trim(ini.lines[insert - 1].raw).empty()) --insert;
-    ini.lines.insert(ini.lines.begin() + at(insert), ParseLine(std::string(Trim(key)) + "=" + value));
+    ini.lines.insert(ini.lines.begin() + at(insert), ParseLine(Trim(key) + "=" + stored));
   } else {
-    ini.lines.push_back(ParseLine("[" + std::string(section) + "]"));
-    ini.lines.push_back(ParseLine(std::string(Trim(key)) + "=" + value));
+    ini.lines.push_back(ParseLine("[" + Trim(section) + "]"));
+    ini.lines.push_back(ParseLine(Trim(key) + "=" + stored));
   }
   return WriteIni(path, ini) ? TRUE : FALSE;
 }

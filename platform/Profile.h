@@ -17,4 +17,8 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD size, LPCSTR fileName);
 // Sets key = value in section. A null value deletes the key, a null key the whole section.
+// Names are matched without surrounding blanks, as the reader sees them; FALSE for a name
+// that could not be read back (line breaks, "=" in a key or a key beginning with ";" or "[",
+// "]" in a section name). A value with surrounding blanks or quotes is stored in quotes, so
+// that every successful write reads back as written.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);

@@ -1,23 +1,85 @@
-// Checked writes to a temporary file that replaces the target when complete.
+// Checked writes to a temporary file that replaces the target when complete (see OutputFile.h).
 #include "TZ2_Export/format/OutputFile.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <random>
 
 #include "platform/Windows.h"
 
 namespace tz2 {
+namespace {
+
+namespace fs = std::filesystem;
+
+// More links than this in a row count as a loop.
+constexpr int kMaxLinks = 40;
+// Names tried for the temporary file before giving up.
+constexpr int kTemporaryNameAttempts = 100;
+
+// The file `path` names: the path itself, or for a symbolic link the file it finally points to
+// (followed link by link; a relative link counts from the link's own folder). Empty for a loop.
+std::string ResolveLinks(const std::string& path) {
+  fs::path p = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
+    const fs::path link = fs::read_symlink(p, ec);
+    if (ec) return {};
+    p = link.is_absolute() ? link : p.parent_path() / link;
+  }
+  return {};
+}
+
+// Whether an existing file opens for writing as its creation would open it (the check that
+// refuses read-only files, folders and files held without write sharing); true for a file that
+// does not exist yet (its folder decides when the temporary file is made).
+bool ExistingFileWritable(const std::string& path) {
+  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
+  CloseHandle(h);
+  return true;
+}
+
+// A new file "<path>.<8 hex digits>.part" made exclusively: a name that is taken (by a file, a
+// folder or a link, dangling or not) is never opened, and the next name is tried.
+HANDLE CreateTemporary(const std::string& path, std::string& temporary) {
+  std::random_device seed;
+  std::mt19937 next(seed());
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x.part", static_cast<unsigned>(next()));
+    temporary = path + suffix;
+    HANDLE h = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE && h != nullptr) return h;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(temporary, ec))) break;  // not a name clash: the folder refuses
+  }
+  temporary.clear();
+  return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
 
 OutputFile::~OutputFile() { Abandon(); }
 
 bool OutputFile::Create(const std::string& target) {
   Abandon();
   target_ = target;
-  temporary_ = target + ".part";
+  final_ = ResolveLinks(target);
+  temporary_.clear();
   failed_ = false;
-  HANDLE h = CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
+  if (final_.empty() || !ExistingFileWritable(final_)) return false;
+  std::error_code ec;
+  const fs::file_status existing = fs::status(final_, ec);
+  replaces_ = !ec && fs::is_regular_file(existing);
+  permissions_ = replaces_ ? static_cast<unsigned>(existing.permissions() & fs::perms::mask) : 0;
+  HANDLE h = CreateTemporary(final_, temporary_);
+  if (h == INVALID_HANDLE_VALUE) return false;
   handle_ = h;
   return true;
 }
@@ -68,8 +130,11 @@ bool OutputFile::Commit() {
   if (!handle_) return false;
   const bool closed = CloseHandle(handle_) != FALSE;
   handle_ = nullptr;
-  if (failed_ || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    std::remove(temporary_.c_str());
+  std::error_code ec;
+  if (!failed_ && closed && replaces_) fs::permissions(temporary_, static_cast<fs::perms>(permissions_), ec);
+  if (!failed_ && closed && !ec) fs::rename(temporary_, final_, ec);
+  if (failed_ || !closed || ec) {
+    fs::remove(temporary_, ec);
     failed_ = true;
     return false;
   }
@@ -80,7 +145,8 @@ void OutputFile::Abandon() {
   if (!handle_) return;
   CloseHandle(handle_);
   handle_ = nullptr;
-  std::remove(temporary_.c_str());
+  std::error_code ec;
+  fs::remove(temporary_, ec);
 }
 
 }  // namespace tz2

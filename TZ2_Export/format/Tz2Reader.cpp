@@ -1,6 +1,7 @@
 // The TZ2 reader: header, section placement, and the section bodies it decodes.
 #include "TZ2_Export/format/Tz2Reader.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -134,6 +135,10 @@ bool ReadTz2(const std::vector<std::uint8_t>& bytes, Tz2File& out, std::string& 
     error = "header: version " + std::to_string(h.version) + ", expected " + std::to_string(kModelVersion);
     return false;
   }
+  for (int i = 0; i < 6; ++i)
+    if (!std::isfinite(h.lodDistances[i]))
+      out.warnings.push_back("header: LOD distance " + std::to_string(i + 2) + " is not a finite number (" +
+                             (std::isnan(h.lodDistances[i]) ? "nan" : h.lodDistances[i] > 0 ? "inf" : "-inf") + ")");
   const std::uint32_t offsets[7] = {h.materialOffset, h.animationOffset, h.meshOffset, h.cameraOffset,
                                     h.hitMeshOffset,  h.partsOffset,     h.collisionOffset};
   const bool optional[7] = {false, true, false, true, false, false, false};

@@ -60,6 +60,9 @@ struct Tz2File {
   Extent extents[7];
   // Sections whose content this reader does not decode yet are only located.
   std::vector<std::string> notes;
+  // Values the engine cannot use, found in a file that is otherwise sound (the file is still
+  // read): a level-of-detail distance that is not a finite number.
+  std::vector<std::string> warnings;
 };
 
 // Reads `bytes` as a TZ2 file. On failure returns false and sets `error` to one line naming

@@ -10,7 +10,12 @@
 // not lie inside the triangle (s and r are then outside [0, 1]).
 #pragma once
 
+#include <cmath>
+
 #include "host/Point3.h"
+
+// True when every coordinate is a finite number (a face with another corner is degenerate).
+inline bool IsFinite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // A pair of texture coordinates.
 struct UvPair {

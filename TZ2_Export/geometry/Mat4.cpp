@@ -125,10 +125,13 @@ Quat QuatSlerp(const Quat& q0, const Quat& q1, float t) {
   const float a = std::acos(d);
   const float sinA = std::sin(a);
   if (std::fabs(sinA) < kSlerpMinSine) return q1;
-  const float w0 = std::sin((1.0f - t) * a) / sinA;
-  const float w1 = std::sin(t * a) / sinA;
-  return {w0 * q0.x + w1 * end.x, w0 * q0.y + w1 * end.y, w0 * q0.z + w1 * end.z,
-          w0 * q0.w + w1 * end.w};
+  // (sin((1 − t)a)·q0 + sin(t·a)·q1) ÷ sin a, summed before the division: the key reduction
+  // compares the result with a limit that can be one float step at high quality, so the
+  // rounding order decides which frames become keys.
+  const float w0 = std::sin((1.0f - t) * a);
+  const float w1 = std::sin(t * a);
+  return {(w0 * q0.x + w1 * end.x) / sinA, (w0 * q0.y + w1 * end.y) / sinA, (w0 * q0.z + w1 * end.z) / sinA,
+          (w0 * q0.w + w1 * end.w) / sinA};
 }
 
 void TransformDirections(const Mat4& m, const Point3* in, Point3* out, std::uint32_t n) {

@@ -4,9 +4,11 @@
 // geometric object with a triangle mesh, only that mesh at the first frame counts; a
 // "tag_BBox" without one gives a warning and is ignored. Otherwise every mesh list entry
 // (detail and NOEXPORT_ meshes included) counts at every exported frame (only the first
-// frame without animation). Nothing counted leaves the empty box (10^10, −10^10).
+// frame without animation); a vertex that is not a finite number is left out. Nothing
+// counted leaves the empty box (10^10, −10^10).
 #include <algorithm>
 
+#include "TZ2_Export/geometry/FaceMath.h"
 #include "TZ2_Export/scene/NodeClassification.h"
 #include "TZ2_Export/scene/Surfaces.h"
 #include "TZ2_Export/scene/TriangleMesh.h"
@@ -27,6 +29,7 @@ struct Box {
   void Widen(const Mesh& mesh, const Matrix3& tm) {
     for (const Point3& v : mesh.verts) {
       const Point3 p = v * tm;
+      if (!IsFinite(p)) continue;  // such a vertex is on no exported face
       for (int a = 0; a < 3; ++a) {
         min[a] = std::min(min[a], p[a]);
         max[a] = std::max(max[a], p[a]);

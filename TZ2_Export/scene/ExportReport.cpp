@@ -13,10 +13,12 @@
 namespace tz2 {
 namespace {
 
-// A piece is one unit: "'" + name + "'\n" is left out whole when it does not fit.
+// A quoted name is three pieces, "'", the name and "'\n", each left out on its own when it
+// does not fit: a name too long for the rest of the text drops out between its quotes.
 void QuotedPiece(char* text, const std::string& name) {
-  const std::string piece = "'" + name + "'\n";
-  AppendBounded(text, piece.c_str(), kReportCapacity);
+  AppendBounded(text, "'", kReportCapacity);
+  AppendBounded(text, name.c_str(), kReportCapacity);
+  AppendBounded(text, "'\n", kReportCapacity);
 }
 
 }  // namespace

@@ -18,6 +18,12 @@ namespace tz2 {
 
 namespace {
 
+std::uint32_t TwoSidedSetting(Mtl* mtl) {
+  if (mtl->ClassID() != STANDARD_MATERIAL_CLASS_ID) return 0;
+  auto* standard = dynamic_cast<StdMat*>(mtl);
+  return standard != nullptr && standard->GetTwoSided() ? 1u : 0u;
+}
+
 // Adds a material, or its sub-materials recursively. `path` holds the materials above it,
 // so a material graph that loops back onto itself ends instead of recursing for ever.
 void AddMaterial(std::vector<MaterialEntry>& list, Mtl* mtl, std::vector<const Mtl*>& path) {
@@ -35,6 +41,9 @@ void AddMaterial(std::vector<MaterialEntry>& list, Mtl* mtl, std::vector<const M
   // Transparency outside 0..1 would not fit the byte; it is held to the byte's range.
   const float opacity = std::clamp((1.0f - mtl->GetXParency(0, FALSE)) * 255.0f, 0.0f, 255.0f);
   entry.opacity = static_cast<std::uint8_t>(opacity);
+  // The mesh model is built (for its limit checks) before the material section is written, and
+  // a two-sided material doubles its faces there: the setting is known from the start.
+  entry.twoSided = TwoSidedSetting(mtl);
   list.push_back(entry);
 }
 
@@ -60,12 +69,6 @@ unsigned char UpperCp1251(unsigned char c) {
     case 0xBF: return 0xAF;
     default: return c;
   }
-}
-
-std::uint32_t TwoSidedSetting(Mtl* mtl) {
-  if (mtl->ClassID() != STANDARD_MATERIAL_CLASS_ID) return 0;
-  auto* standard = dynamic_cast<StdMat*>(mtl);
-  return standard != nullptr && standard->GetTwoSided() ? 1u : 0u;
 }
 
 }  // namespace

@@ -23,16 +23,39 @@ struct SpecialKind {
 
 const SpecialKind kKinds[4] = {
     {"tag_FrameCenter",
-     "Найдено несколько объектов \"tag_FrameCenter\".\nПожалуйста удалите лишние, или используйте \"export selected\".\nПонял ?"},
+     // Найдено несколько объектов "tag_FrameCenter".\nПожалуйста удалите лишние, или используйте "export selected".\nПонял ?
+     "\xCD\xE0\xE9\xE4\xE5\xED\xEE \xED\xE5\xF1\xEA\xEE\xEB\xFC\xEA\xEE "
+     "\xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2 "
+     "\"tag_FrameCenter\".\n\xCF\xEE\xE6\xE0\xEB\xF3\xE9\xF1\xF2\xE0 "
+     "\xF3\xE4\xE0\xEB\xE8\xF2\xE5 \xEB\xE8\xF8\xED\xE8\xE5, \xE8\xEB\xE8 "
+     "\xE8\xF1\xEF\xEE\xEB\xFC\xE7\xF3\xE9\xF2\xE5 \"export selected\".\n\xCF\xEE\xED\xFF\xEB ?"},
     {"PORT_CAMERA",
-     "Найдено несколько объектов \"PORT_CAMERA\".\nПожалуйста удалите лишние, или используйте \"export selected\".\nПонял ?"},
+     // Найдено несколько объектов "PORT_CAMERA".\nПожалуйста удалите лишние, или используйте "export selected".\nПонял ?
+     "\xCD\xE0\xE9\xE4\xE5\xED\xEE \xED\xE5\xF1\xEA\xEE\xEB\xFC\xEA\xEE "
+     "\xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2 "
+     "\"PORT_CAMERA\".\n\xCF\xEE\xE6\xE0\xEB\xF3\xE9\xF1\xF2\xE0 \xF3\xE4\xE0\xEB\xE8\xF2\xE5 "
+     "\xEB\xE8\xF8\xED\xE8\xE5, \xE8\xEB\xE8 \xE8\xF1\xEF\xEE\xEB\xFC\xE7\xF3\xE9\xF2\xE5 "
+     "\"export selected\".\n\xCF\xEE\xED\xFF\xEB ?"},
     {"PORT_ZERO",
-     "Найдено несколько объектов \"PORT_ZERO\".\nПожалуйста удалите лишние, или используйте \"export selected\".\nПонял ?"},
+     // Найдено несколько объектов "PORT_ZERO".\nПожалуйста удалите лишние, или используйте "export selected".\nПонял ?
+     "\xCD\xE0\xE9\xE4\xE5\xED\xEE \xED\xE5\xF1\xEA\xEE\xEB\xFC\xEA\xEE "
+     "\xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2 "
+     "\"PORT_ZERO\".\n\xCF\xEE\xE6\xE0\xEB\xF3\xE9\xF1\xF2\xE0 \xF3\xE4\xE0\xEB\xE8\xF2\xE5 "
+     "\xEB\xE8\xF8\xED\xE8\xE5, \xE8\xEB\xE8 \xE8\xF1\xEF\xEE\xEB\xFC\xE7\xF3\xE9\xF2\xE5 "
+     "\"export selected\".\n\xCF\xEE\xED\xFF\xEB ?"},
     {"PORT_CAMERAROT",
-     "Найдено несколько объектов \"PORT_CAMERAROT\".\nПожалуйста удалите лишние, или используйте \"export selected\".\nПонял ?"},
+     // Найдено несколько объектов "PORT_CAMERAROT".\nПожалуйста удалите лишние, или используйте "export selected".\nПонял ?
+     "\xCD\xE0\xE9\xE4\xE5\xED\xEE \xED\xE5\xF1\xEA\xEE\xEB\xFC\xEA\xEE "
+     "\xEE\xE1\xFA\xE5\xEA\xF2\xEE\xE2 "
+     "\"PORT_CAMERAROT\".\n\xCF\xEE\xE6\xE0\xEB\xF3\xE9\xF1\xF2\xE0 "
+     "\xF3\xE4\xE0\xEB\xE8\xF2\xE5 \xEB\xE8\xF8\xED\xE8\xE5, \xE8\xEB\xE8 "
+     "\xE8\xF1\xEF\xEE\xEB\xFC\xE7\xF3\xE9\xF2\xE5 \"export selected\".\n\xCF\xEE\xED\xFF\xEB ?"},
 };
 
-const char kNotACameraMessage[] = "Объект  \"PORT_CAMERA\" должен быть камерой. \nПонял ?";
+const char kNotACameraMessage[] =
+    // Объект  "PORT_CAMERA" должен быть камерой. \nПонял ?
+    "\xCE\xE1\xFA\xE5\xEA\xF2  \"PORT_CAMERA\" \xE4\xEE\xEB\xE6\xE5\xED \xE1\xFB\xF2\xFC "
+    "\xEA\xE0\xEC\xE5\xF0\xEE\xE9. \n\xCF\xEE\xED\xFF\xEB ?";
 
 INode*& SpecialSlot(SpecialNodes& special, int kind) {
   switch (kind) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "TZ2_Export/geometry/FaceMath.h"
 #include "TZ2_Export/geometry/SmoothingNormals.h"
 #include "TZ2_Export/scene/NameRules.h"
 #include "TZ2_Export/scene/NodeClassification.h"
@@ -103,12 +104,14 @@ void AddDetailTriangles(ExportState& s, const MeshContext& m) {
     const Face& face = mesh.faces[static_cast<std::size_t>(f)];
     if (!FaceVerticesValid(mesh, face)) continue;
     DetailTriangle d;
+    bool finite = true;
     for (int k = 0; k < 3; ++k) {
       const int c = m.order[k];
       d.corners[k] = mesh.getVert(static_cast<int>(face.v[c])) * m.tm;
       TextureUv(mesh, TextureVertexOf(mesh, f, c), d.uv[k][0], d.uv[k][1]);
+      finite = finite && IsFinite(d.corners[k]);
     }
-    s.trianglePool.push_back(d);
+    if (finite) s.trianglePool.push_back(d);
   }
 }
 
@@ -155,7 +158,10 @@ void AddFaceToSurface(Surface& surface, OrderedBuckets& welder, const MeshContex
     object[k] = mesh.getVert(static_cast<int>(face.v[m.order[k]]));
     world[k] = object[k] * m.tm;
   }
-  if ((world[0] - world[1]).LengthSquared() < m.degenerateLimit || (world[1] - world[2]).LengthSquared() < m.degenerateLimit ||
+  // A face with a position that is not a finite number counts as degenerate, so no such
+  // number reaches the file.
+  if (!IsFinite(world[0]) || !IsFinite(world[1]) || !IsFinite(world[2]) ||
+      (world[0] - world[1]).LengthSquared() < m.degenerateLimit || (world[1] - world[2]).LengthSquared() < m.degenerateLimit ||
       (world[0] - world[2]).LengthSquared() < m.degenerateLimit)
     return;
   SurfaceTriangle tri;
@@ -205,7 +211,10 @@ void BuildMeshGeometry(ExportState& s, std::uint32_t meshIndex, TimeValue firstT
   m.turn = m.tm;
   m.turn.NoTrans();
   m.turn.NoScale();
-  m.degenerateLimit = s.modelScale > 0.0f ? kDegenerateDistanceSquared / s.modelScale : std::numeric_limits<float>::infinity();
+  // The limit follows the size of the scale, not its sign: a negative scale mirrors the model
+  // and keeps every face a positive one would keep.
+  const float scale = std::fabs(s.modelScale);
+  m.degenerateLimit = scale > 0.0f ? kDegenerateDistanceSquared / scale : std::numeric_limits<float>::infinity();
   NodeTriangleMesh tri(node, 0);
   if (!tri) return;
   Trace(std::string(node->GetName()) + "\n");

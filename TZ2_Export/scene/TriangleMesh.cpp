@@ -17,7 +17,7 @@ NodeTriangleMesh::NodeTriangleMesh(INode* node, TimeValue t, bool geometricOnly)
   Object* result = obj->ConvertToType(t, triObjectClassID);
   if (result == nullptr) return;
   if (result != obj) converted_ = result;
-  if (result->ClassID() == triObjectClassID) mesh_ = &static_cast<TriObject*>(result)->GetMesh();
+  if (TriObject* tri = AsTriObject(result)) mesh_ = &tri->GetMesh();
 }
 
 NodeTriangleMesh::~NodeTriangleMesh() {

@@ -38,26 +38,42 @@ namespace {
 DWORD WINAPI NoWork(LPVOID) { return 0; }
 
 ExportResult g_lastResult = Cancelled;
+bool g_limitExceeded = false;
 
 void Progress(Interface* host, int percent) { host->ProgressUpdate(percent, TRUE, nullptr); }
 
 const char* const kRestartMessage =
-    "Плагин только что установил опцию \"USE_2.2_RIGID_DEFORMATIONS=Yes\",\n"
-    "чтобы анимация в 3DS MAX больше соответсвовала тому, что будет в игре.\n"
-    "Подробнее в документации \"TZ2 Файлы.doc\"\n"
-    "Пожалуйста перезагрузите 3DS MAX.";
+    // Плагин только что установил опцию "USE_2.2_RIGID_DEFORMATIONS=Yes",\n
+    "\xCF\xEB\xE0\xE3\xE8\xED \xF2\xEE\xEB\xFC\xEA\xEE \xF7\xF2\xEE "
+    "\xF3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xEB \xEE\xEF\xF6\xE8\xFE "
+    "\"USE_2.2_RIGID_DEFORMATIONS=Yes\",\n"
+    // чтобы анимация в 3DS MAX больше соответсвовала тому, что будет в игре.\n
+    "\xF7\xF2\xEE\xE1\xFB \xE0\xED\xE8\xEC\xE0\xF6\xE8\xFF \xE2 3DS MAX "
+    "\xE1\xEE\xEB\xFC\xF8\xE5 \xF1\xEE\xEE\xF2\xE2\xE5\xF2\xF1\xE2\xEE\xE2\xE0\xEB\xE0 "
+    "\xF2\xEE\xEC\xF3, \xF7\xF2\xEE \xE1\xF3\xE4\xE5\xF2 \xE2 \xE8\xE3\xF0\xE5.\n"
+    // Подробнее в документации "TZ2 Файлы.doc"\n
+    "\xCF\xEE\xE4\xF0\xEE\xE1\xED\xE5\xE5 \xE2 \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xE0\xF6\xE8\xE8 "
+    "\"TZ2 \xD4\xE0\xE9\xEB\xFB.doc\"\n"
+    // Пожалуйста перезагрузите 3DS MAX.
+    "\xCF\xEE\xE6\xE0\xEB\xF3\xE9\xF1\xF2\xE0 "
+    "\xEF\xE5\xF0\xE5\xE7\xE0\xE3\xF0\xF3\xE7\xE8\xF2\xE5 3DS MAX.";
 
 const char* const kCollisionQuestion =
-    "Поскольку анимация не экспортируется, то все CL_xx объекты будут проигнорированы. Продолжить ?";
+    // Поскольку анимация не экспортируется, то все CL_xx объекты будут проигнорированы. Продолжить ?
+    "\xCF\xEE\xF1\xEA\xEE\xEB\xFC\xEA\xF3 \xE0\xED\xE8\xEC\xE0\xF6\xE8\xFF \xED\xE5 "
+    "\xFD\xEA\xF1\xEF\xEE\xF0\xF2\xE8\xF0\xF3\xE5\xF2\xF1\xFF, \xF2\xEE \xE2\xF1\xE5 CL_xx "
+    "\xEE\xE1\xFA\xE5\xEA\xF2\xFB \xE1\xF3\xE4\xF3\xF2 "
+    "\xEF\xF0\xEE\xE8\xE3\xED\xEE\xF0\xE8\xF0\xEE\xE2\xE0\xED\xFB. "
+    "\xCF\xF0\xEE\xE4\xEE\xEB\xE6\xE8\xF2\xFC ?";
 
-// The field of view of "tag_Camera" at the first frame, or the default.
+// The field of view of "tag_Camera" at the first frame, or the default (also for an object of
+// the camera super class that is not a camera).
 float FieldOfView(ExportState& s) {
   INode* camera = s.host->GetINodeByName("tag_Camera");
   if (!camera) return DefaultFov();
   const TimeValue t = s.firstFrame * GetTicksPerFrame();
-  const ObjectState os = camera->EvalWorldState(t);
-  if (!os.obj || os.obj->SuperClassID() != CAMERA_CLASS_ID) return DefaultFov();
-  return static_cast<CameraObject*>(os.obj)->GetFOV(t);
+  CameraObject* object = AsCameraObject(camera->EvalWorldState(t).obj);
+  return object != nullptr ? object->GetFOV(t) : DefaultFov();
 }
 
 void WriteHeader(OutputFile& file, const ModelHeader& header) {
@@ -68,6 +84,13 @@ void WriteHeader(OutputFile& file, const ModelHeader& header) {
 ExportResult Finish(ExportState& s, ExportResult result) {
   s.Release();
   return result;
+}
+
+// A refusal because the model exceeds a limit of the file format (its message was shown):
+// Cancelled for the host, told apart for programs that drive the exporter.
+ExportResult RefuseOverLimit(ExportState& s) {
+  g_limitExceeded = true;
+  return Finish(s, Cancelled);
 }
 
 }  // namespace
@@ -88,9 +111,11 @@ const char* ResultMessage(ExportResult result, char* buffer, std::size_t size) {
 }
 
 ExportResult LastExportResult() { return g_lastResult; }
+bool LastExportExceededLimit() { return g_lastResult == Cancelled && g_limitExceeded; }
 
 int DoExport(const char* name, Interface* host, DWORD hostOptions) {
   g_lastResult = Cancelled;
+  g_limitExceeded = false;
   if (EnsureRigidDeformations()) {
     MessageBoxA(GetActiveWindow(), kRestartMessage, "Warning", MB_OK);
     return -3;
@@ -128,6 +153,7 @@ int DoExport(const char* name, Interface* host, DWORD hostOptions) {
 
 ExportResult RunExport(const ExportOptions* options, const char* fileName, Interface* host) {
   ExportState& s = State();
+  g_limitExceeded = false;
   s.cameraSamples.clear();
   s.deformableVerticesFound = false;
   if (!host || !fileName || !options || !*fileName) return NoValidObjects;
@@ -174,7 +200,7 @@ ExportResult RunExport(const ExportOptions* options, const char* fileName, Inter
   PruneBones(s);
   // The file stores bone indices as bytes: a larger skeleton is refused before anything
   // depends on its indices.
-  if (!CheckBoneLimit(s)) return Finish(s, Cancelled);
+  if (!CheckBoneLimit(s)) return RefuseOverLimit(s);
   OrderBones(s);
   BuildParts(s);
   BuildBonePartRecords(s);
@@ -182,8 +208,8 @@ ExportResult RunExport(const ExportOptions* options, const char* fileName, Inter
   BuildChunks(s);
   // What the file's 16-bit and 12-bit fields cannot hold is refused before the file is
   // created, so an existing file is kept: the mesh batches, then the animation tracks.
-  if (!CheckMeshLimits(s)) return Finish(s, Cancelled);
-  if (!CheckAnimationLimits(s)) return Finish(s, Cancelled);
+  if (!CheckMeshLimits(s)) return RefuseOverLimit(s);
+  if (!CheckAnimationLimits(s)) return RefuseOverLimit(s);
   Progress(host, 42);
 
   OutputFile file;
@@ -210,7 +236,7 @@ ExportResult RunExport(const ExportOptions* options, const char* fileName, Inter
   header.meshOffset = file.Position();
   if (!WriteLodMeshes(file, s, materialTable, header)) {
     file.Abandon();
-    return Finish(s, Cancelled);
+    return RefuseOverLimit(s);
   }
   materialTable.clear();
   Progress(host, 63);

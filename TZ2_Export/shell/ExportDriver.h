@@ -22,6 +22,9 @@ ExportResult RunExport(const ExportOptions* options, const char* fileName, Inter
 // The result of the last export that DoExport ran: RunExport's code, or Cancelled when the
 // skin check or the options dialog stopped it. The command line turns it into its exit status.
 ExportResult LastExportResult();
+// True when that export was Cancelled because the model exceeds a limit of the file format
+// (bones, frames, keys, a batch's 16-bit counts) rather than by the user or a conflict.
+bool LastExportExceededLimit();
 
 // The message DoExport shows for a result; null for Ok and Cancelled.
 const char* ResultMessage(ExportResult result, char* buffer, std::size_t size);

@@ -14,7 +14,10 @@
 namespace tz2 {
 namespace {
 
-int ValidQuality(int q) { return q >= 1 && q <= 5 ? q : 3; }
+int ValidQuality(long q) { return q >= 1 && q <= 5 ? static_cast<int>(q) : 3; }
+
+// A quality stored as a float, truncated; outside 1 to 5 (or not a number) it is 3.
+int QualityFromFloat(float q) { return q >= 1.0f && q < 6.0f ? static_cast<int>(q) : 3; }
 
 bool IniPath(std::string& path) { return PathBesideModule("TZ2_Export.ini", path); }
 
@@ -56,7 +59,7 @@ void LoadOptions(ExportOptions& o, Interface* host) {
     if (auto v = GetSceneBool(host, L"TwoSidedLighting")) o.TwoSidedLighting = *v;
     if (auto v = GetSceneBool(host, L"GenerateLOD")) o.GenerateLOD = *v;
     if (auto v = GetSceneBool(host, L"GenerateSkeletonLOD")) o.GenerateSkeletonLOD = *v;
-    if (auto v = GetSceneFloat(host, L"AnimationQuality")) o.AnimationQuality = static_cast<int>(*v);
+    if (auto v = GetSceneFloat(host, L"AnimationQuality")) o.AnimationQuality = QualityFromFloat(*v);
     if (auto v = GetSceneFloat(host, L"Scale")) o.Scale = *v;
   }
   o.AnimationQuality = ValidQuality(o.AnimationQuality);
@@ -114,7 +117,7 @@ void ReadDialog(HWND dialog, ExportOptions& o) {
   GetDlgItemTextA(dialog, IDC_SCALE, text, 1023);
   o.Scale = static_cast<float>(std::atof(text));
   GetDlgItemTextA(dialog, IDC_QUALITY, text, 1023);
-  o.AnimationQuality = ValidQuality(std::atoi(text));
+  o.AnimationQuality = ValidQuality(std::strtol(text, nullptr, 10));  // out of range: LONG_MIN/MAX
   o.ExportHidden = IsDlgButtonChecked(dialog, IDC_EXPORT_HIDDEN) == BST_CHECKED;
   o.ExportSelectedOnly = IsDlgButtonChecked(dialog, IDC_SELECTED_ONLY) == BST_CHECKED;
   o.ExportAnimation = IsDlgButtonChecked(dialog, IDC_ANIMATION) == BST_CHECKED;

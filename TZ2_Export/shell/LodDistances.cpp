@@ -1,13 +1,13 @@
 // Level-of-detail distances: reading, and the overwrite question of dialog 104.
 #include "TZ2_Export/shell/LodDistances.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 
 #include "TZ2_Export/shell/Module.h"
-#include "TZ2_Export/shell/SceneProperties.h"
+#include "TZ2_Export/shell/LodDistanceProperties.h"
 #include "host/CustomControls.h"
 #include "host/Interface.h"
 #include "platform/Windows.h"
@@ -15,10 +15,8 @@
 namespace tz2 {
 namespace {
 
-void PropertyName(int index, wchar_t (&name)[32]) { std::swprintf(name, 32, L"LODDistance%d", index + 2); }
-
-// The six distances at offset 66 of an existing TZ2 file; false for a missing, short or
-// foreign file.
+// The six distances at offset 66 of an existing TZ2 file (one that is not a finite number
+// counts as absent: the default stands); false for a missing, short or foreign file.
 bool ReadFileDistances(const std::string& fileName, float old[6]) {
   HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
@@ -29,15 +27,25 @@ bool ReadFileDistances(const std::string& fileName, float old[6]) {
   CloseHandle(file);
   if (!ok || read < kModelHeaderSize || bytes[kOffVersion] != kModelVersion) return false;
   const ModelHeader header = ParseHeader(bytes);
-  std::memcpy(old, header.lodDistances, sizeof header.lodDistances);
+  for (int i = 0; i < 6; ++i)
+    old[i] = std::isfinite(header.lodDistances[i]) ? header.lodDistances[i] : kDefaultLodDistances[static_cast<std::size_t>(i)];
   return true;
+}
+
+// A distance as the dialog shows it: truncated to an integer, beyond the range of one the
+// nearest limit.
+int DistanceShown(float d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 2147483647.0f) return INT_MAX;
+  if (d <= -2147483648.0f) return INT_MIN;
+  return static_cast<int>(d);
 }
 
 void FillList(HWND dialog, int id, const float values[6]) {
   HWND list = GetDlgItem(dialog, id);
   for (int i = 0; i < 6; ++i) {
     char line[64];
-    const int value = static_cast<int>(values[i]);
+    const int value = DistanceShown(values[i]);
     if (i < 5) std::snprintf(line, sizeof line, "LOD%d=%d", i + 2, value);
     else std::snprintf(line, sizeof line, "NODISP=%d", value);
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
@@ -46,16 +54,7 @@ void FillList(HWND dialog, int id, const float values[6]) {
 
 }  // namespace
 
-void ReadLodDistances(float d[6], Interface* host) {
-  for (int i = 0; i < 6; ++i) d[i] = kDefaultLodDistances[static_cast<std::size_t>(i)];
-  for (int i = 0; i < 6; ++i) {
-    wchar_t name[32];
-    PropertyName(i, name);
-    if (auto v = GetSceneFloat(host, name)) d[i] = *v;
-  }
-  for (int i = 1; i < 6; ++i)
-    if (d[i] < d[i - 1]) d[i] = d[i - 1];
-}
+void ReadLodDistances(float d[6], Interface* host) { ReadSceneLodDistances(d, kDefaultLodDistances.data(), host); }
 
 void ReconcileLodDistances(const std::string& fileName, Interface* host) {
   LodDialogContext context{};
@@ -68,11 +67,7 @@ void ReconcileLodDistances(const std::string& fileName, Interface* host) {
   const INT_PTR choice = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OVERWRITE_LODS), GetActiveWindow(),
                                          LodDistancesDialogProc, reinterpret_cast<LPARAM>(&context));
   if (choice != 1) return;
-  for (int i = 0; i < 6; ++i) {
-    wchar_t name[32];
-    PropertyName(i, name);
-    SetSceneFloat(host, name, context.old[i]);
-  }
+  WriteSceneLodDistances(context.old, host);
 }
 
 INT_PTR CALLBACK LodDistancesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -87,16 +87,7 @@ const char* LoadResourceString(UINT id) {
 }
 
 bool PathBesideModule(const char* fileName, std::string& path) {
-  char modulePath[MAX_PATH];
-  const HMODULE module = GetModuleHandleA("TZ2_Export.dle");
-  if (!module || GetModuleFileNameA(module, modulePath, MAX_PATH) == 0) return false;
-  char full[MAX_PATH];
-  LPSTR filePart = nullptr;
-  const DWORD n = GetFullPathNameA(modulePath, MAX_PATH, full, &filePart);
-  if (n == 0 || n >= MAX_PATH || !filePart) return false;
-  *filePart = '\0';
-  path = std::string(full) + fileName;
-  return true;
+  return ::PathBesideModule("TZ2_Export.dle", fileName, path);
 }
 
 }  // namespace tz2

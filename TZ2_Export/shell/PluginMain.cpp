@@ -32,3 +32,5 @@ PLUGIN_EXPORT ULONG LibVersion() { return HOST_SDK_VERSION_6; }
 // The result code of the last export, for programs that drive the exporter (the command
 // line's exit status).
 PLUGIN_EXPORT int Tz2LastExportResult() { return tz2::LastExportResult(); }
+// 1 when the last export was refused because the model exceeds a limit of the file format.
+PLUGIN_EXPORT int Tz2LastExportExceededLimit() { return tz2::LastExportExceededLimit() ? 1 : 0; }

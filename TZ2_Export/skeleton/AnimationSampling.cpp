@@ -15,11 +15,21 @@ namespace tz2 {
 namespace {
 
 const char* const kFovWithoutCameraMessage =
-    "Выгружается объект PORT_CAMERAFOV, однако соответствующий объектPORT_CAMERA не найден. "
-    "Убедитесь, что объект PORT_CAMERA есть и он экспортируется.";
+    // Выгружается объект PORT_CAMERAFOV, однако соответствующий объектPORT_CAMERA не найден.
+    "\xC2\xFB\xE3\xF0\xF3\xE6\xE0\xE5\xF2\xF1\xFF \xEE\xE1\xFA\xE5\xEA\xF2 PORT_CAMERAFOV, "
+    "\xEE\xE4\xED\xE0\xEA\xEE \xF1\xEE\xEE\xF2\xE2\xE5\xF2\xF1\xF2\xE2\xF3\xFE\xF9\xE8\xE9 "
+    "\xEE\xE1\xFA\xE5\xEA\xF2PORT_CAMERA \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED. "
+    // Убедитесь, что объект PORT_CAMERA есть и он экспортируется.
+    "\xD3\xE1\xE5\xE4\xE8\xF2\xE5\xF1\xFC, \xF7\xF2\xEE \xEE\xE1\xFA\xE5\xEA\xF2 PORT_CAMERA "
+    "\xE5\xF1\xF2\xFC \xE8 \xEE\xED \xFD\xEA\xF1\xEF\xEE\xF0\xF2\xE8\xF0\xF3\xE5\xF2\xF1\xFF.";
 const char* const kRotationWithoutCameraMessage =
-    "Выгружается объект PORT_CAMERAROT, однако соответствующий объектPORT_CAMERA не найден. "
-    "Убедитесь, что объект PORT_CAMERA есть и он экспортируется.";
+    // Выгружается объект PORT_CAMERAROT, однако соответствующий объектPORT_CAMERA не найден.
+    "\xC2\xFB\xE3\xF0\xF3\xE6\xE0\xE5\xF2\xF1\xFF \xEE\xE1\xFA\xE5\xEA\xF2 PORT_CAMERAROT, "
+    "\xEE\xE4\xED\xE0\xEA\xEE \xF1\xEE\xEE\xF2\xE2\xE5\xF2\xF1\xF2\xE2\xF3\xFE\xF9\xE8\xE9 "
+    "\xEE\xE1\xFA\xE5\xEA\xF2PORT_CAMERA \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED. "
+    // Убедитесь, что объект PORT_CAMERA есть и он экспортируется.
+    "\xD3\xE1\xE5\xE4\xE8\xF2\xE5\xF1\xFC, \xF7\xF2\xEE \xEE\xE1\xFA\xE5\xEA\xF2 PORT_CAMERA "
+    "\xE5\xF1\xF2\xFC \xE8 \xEE\xED \xFD\xEA\xF1\xEF\xEE\xF0\xF2\xE8\xF0\xF3\xE5\xF2\xF1\xFF.";
 
 // The two camera messages of one sampling run; at most one of them is shown.
 struct CameraMessages {
@@ -61,15 +71,19 @@ Mat4 RigidSample(const Matrix3& m, bool& mirrored) {
   return w;
 }
 
+// The camera port's field of view; the default one for an object of the camera super class
+// that is not a camera.
 float CameraFov(INode* cameraPort, TimeValue t) {
-  Object* obj = cameraPort->GetObjectRef();
-  if (obj == nullptr || obj->SuperClassID() != CAMERA_CLASS_ID) return 0.0f;
-  return static_cast<CameraObject*>(obj)->GetFOV(t);
+  CameraObject* object = AsCameraObject(cameraPort->GetObjectRef());
+  return object != nullptr ? object->GetFOV(t) : DefaultFov();
 }
 
-// x, y, z of the camera port's rotation at t into the buffer's rotation half.
+// x, y, z of the camera port's rotation at t into the buffer's rotation half. The rotation is
+// taken from the same proper matrix as the bone samples (row 2 negated when mirrored): the
+// mirrored matrix itself is no rotation, and its quaternion would say nothing of the camera.
 void SampleCameraRotation(ExportState& s, const Matrix3& frame, TimeValue t, std::size_t entry) {
-  Mat4 cam = OrthonormalSample(s.special.cameraPort->GetNodeTM(t) * frame);
+  bool mirrored = false;
+  Mat4 cam = RigidSample(s.special.cameraPort->GetNodeTM(t) * frame, mirrored);
   cam.m[3][0] = cam.m[3][1] = cam.m[3][2] = 0.0f;
   const AnimationSample q = SampleOf(cam);
   const std::size_t at = entry * 3;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "host/standalone/Cp1251.h"
+
 namespace tz2cli {
 namespace {
 
@@ -19,7 +21,9 @@ bool AskYesNo(const std::string& prompt) {
 }  // namespace
 
 int CliDriver::AnswerMessageBox(const MessageBoxRecord& box) {
-  std::cerr << box.caption << ": " << box.text << "\n";
+  // The plug-ins' texts are code page 1251 bytes, as the names in them are; the terminal
+  // reads UTF-8.
+  std::cerr << Cp1251ToUtf8(box.caption) << ": " << Cp1251ToUtf8(box.text) << "\n";
   const UINT buttons = box.Buttons();
   if (buttons != MB_YESNO && buttons != MB_YESNOCANCEL) return DefaultMessageBoxAnswer(box.type);
   switch (questions) {
@@ -40,15 +44,16 @@ void CliDriver::WorkModalDialog(HWND dialog) {
   const DialogSettings& settings = found->second;
   for (const auto& [id, text] : settings.edits) TypeDialogText(dialog, id, text);
   for (const auto& [id, checked] : settings.checks) SetDialogCheck(dialog, id, checked);
+  if (settings.prepare) settings.prepare(dialog);
   int press = settings.pressId;
   if (settings.askOnTerminal && interactive) {
-    std::cerr << WindowText(dialog) << "\n";
+    std::cerr << Cp1251ToUtf8(WindowText(dialog)) << "\n";
     for (HWND control : DialogControls(dialog)) {
       const ControlKind kind = ControlKindOf(control);
-      if (kind == ControlKind::Static) std::cerr << "  " << WindowText(control) << "\n";
+      if (kind == ControlKind::Static) std::cerr << "  " << Cp1251ToUtf8(WindowText(control)) << "\n";
       if (kind == ControlKind::ListBox) {
         std::cerr << "  [" << GetDlgCtrlID(control) << "]";
-        for (const std::string& item : ListBoxItems(control)) std::cerr << " " << item;
+        for (const std::string& item : ListBoxItems(control)) std::cerr << " " << Cp1251ToUtf8(item);
         std::cerr << "\n";
       }
     }

@@ -22,6 +22,8 @@ struct DialogSettings {
   bool askOnTerminal = false;  // ask which button to press (pressId is the default)
   std::string question;        // shown when asking
   std::map<char, int> keys;    // answer key -> button id
+  // Called with the dialog after the edits and checks, before the press.
+  std::function<void(HWND dialog)> prepare;
 };
 
 class CliDriver : public InteractionDriver {

@@ -2,6 +2,7 @@
 #include "apps/tz2/ExportCommand.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -13,8 +14,10 @@
 #include "apps/tz2/ImportCommand.h"
 #include "host/Interface.h"
 #include "host/Plugin.h"
+#include "host/standalone/Cp1251.h"
 #include "host/standalone/PluginRegistry.h"
 #include "host/standalone/SceneFile.h"
+#include "platform/Windows.h"
 
 namespace tz2cli {
 namespace {
@@ -31,16 +34,10 @@ void AddSwitch(CLI::App* cmd, const std::string& on, const std::string& off, std
   cmd->add_flag_callback("--" + off, [&target] { target = false; }, "the opposite of --" + on);
 }
 
-std::string DefaultOutput(const std::string& scene) {
-  std::string base = scene;
-  const std::size_t slash = base.find_last_of('/');
-  const std::size_t dot = base.find('.', slash == std::string::npos ? 0 : slash + 1);
-  if (dot != std::string::npos) base.erase(dot);
-  return base + ".tz2";
-}
-
-// Exit status for an export result code.
-int ExitStatus(int result) {
+// Exit status for an export result code; 7 for a refusal because the model exceeds a limit
+// of the file format (the exporter's Cancelled, like a declined question's 6).
+int ExitStatus(int result, bool limitExceeded) {
+  if (result == -3 && limitExceeded) return 7;
   switch (result) {
     case 0: return 0;    // Ok
     case 2: return 2;    // CannotCreateFile
@@ -70,6 +67,36 @@ DialogSettings OptionsDialogSettings(const ExportArgs& a) {
   return d;
 }
 
+// Whether the viewer path (code page 1251, "\\" or "/" separators) names a program that exists.
+bool NamesAProgram(const std::string& viewerPath) {
+  std::string path = Cp1251ToUtf8(viewerPath);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Without --preview or --no-preview, a preview the dialog loaded is unticked for this run when
+// the viewer path names no program: the export itself is what was asked for, and the copy for
+// a missing viewer could only fail. Sets `unticked` when it did.
+void UntickPreviewWithoutViewer(HWND dialog, bool trace, bool& unticked) {
+  if (IsDlgButtonChecked(dialog, kPreview) != BST_CHECKED) return;
+  char viewer[MAX_PATH + 1] = "";
+  GetDlgItemTextA(dialog, kViewer, viewer, sizeof viewer);
+  if (NamesAProgram(viewer)) return;
+  SetDialogCheck(dialog, kPreview, false);
+  unticked = true;
+  if (trace)
+    std::cerr << "tz2: preview is off for this run: the viewer path \"" << Cp1251ToUtf8(viewer)
+              << "\" names no program (--preview keeps it on, --viewer sets the path)\n";
+}
+
+// The stored Preview option beside the plug-in, put back after a run that unticked it.
+void RestorePreviewOption(const HostFolders& folders) {
+  const std::string ini = folders.plugins + "/TZ2_Export.ini";
+  WritePrivateProfileStringA("TZ2EXPORT OPTIONS", "Preview", "1", ini.c_str());
+}
+
 DialogSettings OverwriteDialogSettings(const ExportArgs& a) {
   DialogSettings d;
   d.pressId = a.lodDistances == "file" ? kUseOld : kUseScene;
@@ -81,10 +108,16 @@ DialogSettings OverwriteDialogSettings(const ExportArgs& a) {
 
 }  // namespace
 
-void AddExportCommand(CLI::App& app, ExportArgs& a) {
-  CLI::App* cmd = app.add_subcommand("export", "Export a scene to a TZ2 model file");
-  cmd->add_option("scene", a.scene, "Scene file (.scene.json) or model file (.glb, .gltf, .fbx, .dae, .obj, .3ds, .x ...)")->required();
-  cmd->add_option("-o,--output", a.output, "Output file (default: the scene's name with .tz2)");
+std::string DefaultOutput(const std::string& scene) {
+  std::string base = scene;
+  const std::size_t slash = base.find_last_of('/');
+  const std::size_t dot = base.find('.', slash == std::string::npos ? 0 : slash + 1);
+  if (dot != std::string::npos) base.erase(dot);
+  return base + ".tz2";
+}
+
+void AddExportFlags(CLI::App* cmd, ExportArgs& a) {
+  const std::size_t before = cmd->get_options().size();
   cmd->add_option_function<float>("--scale", [&a](float v) { a.scale = v; }, "Scale coefficient in percent");
   AddSwitch(cmd, "hidden", "no-hidden", a.hidden, "Export hidden objects");
   cmd->add_flag_callback("--selected-only", [&a] { a.selectedOnly = true; }, "Export selected objects only");
@@ -94,24 +127,35 @@ void AddExportCommand(CLI::App& app, ExportArgs& a) {
   AddSwitch(cmd, "lod", "no-lod", a.lod, "Generate levels of detail");
   AddSwitch(cmd, "skeleton-lod", "no-skeleton-lod", a.skeletonLod, "Generate skeleton levels of detail");
   cmd->add_option_function<int>("--quality", [&a](int v) { a.quality = v; }, "Animation quality 1..5");
-  AddSwitch(cmd, "preview", "no-preview", a.preview, "Open the model in the viewer after the export");
-  cmd->add_option_function<std::string>("--viewer", [&a](const std::string& v) { a.viewer = v; },
-                                         "Path to the viewer program _TZ2View.exe");
   cmd->add_flag("--selected", a.hostSelected, "Pass the host's export-selected request");
   auto* yes = cmd->add_flag("--yes", a.yes, "Answer Yes to every question");
   cmd->add_flag("--no", a.no, "Answer No to every question")->excludes(yes);
   cmd->add_option("--lod-distances", a.lodDistances,
                   "When overwriting a file with other LOD distances: keep the 'file' ones or the 'scene' ones")
       ->check(CLI::IsMember({"file", "scene"}));
+  AddImportOptions(cmd, a.import);
+  const std::vector<CLI::Option*> options = cmd->get_options();
+  for (std::size_t i = before; i < options.size(); ++i) options[i]->group(kExportFlagsGroup);
+}
+
+void AddExportCommand(CLI::App& app, ExportArgs& a) {
+  CLI::App* cmd = app.add_subcommand("export", "Export a scene to a TZ2 model file");
+  cmd->add_option("scene", a.scene, "Scene file (.scene.json) or model file (.glb, .gltf, .fbx, .dae, .obj, .3ds, .x ...)")->required();
+  cmd->add_option("-o,--output", a.output, "Output file (default: the scene's name with .tz2)");
+  AddExportFlags(cmd, a);
+  AddSwitch(cmd, "preview", "no-preview", a.preview, "Open the model in the viewer after the export");
+  cmd->add_option_function<std::string>("--viewer", [&a](const std::string& v) { a.viewer = v; },
+                                         "Path to the viewer program _TZ2View.exe");
   cmd->add_flag("--trace", a.trace, "Print the exporter's trace lines");
   cmd->add_option("--save-scene", a.saveScene, "Save the scene after the export (stored options, output name)");
-  AddImportOptions(cmd, a.import);
   cmd->footer(
       "Fields without a flag keep what the dialog loaded (the ini file beside the plug-in, then the\n"
       "scene's stored options). Without --yes or --no, questions are asked on a terminal and answered\n"
       "No otherwise. Message boxes are printed to standard error as 'caption: text'.\n\n"
       "Exit status: 0 written, 2 cannot create the file, 3 no valid objects, 4 no materials,\n"
-      "5 too many groups (the file is written), 6 cancelled, 1 any other failure.");
+      "5 too many groups (the file is written), 6 cancelled (a question answered No), 7 refused:\n"
+      "the model exceeds a limit of the file format (bones, frames, keys, a batch's size), 1 any\n"
+      "other failure.");
 }
 
 int RunExportCommand(const ExportArgs& a) {
@@ -132,17 +176,23 @@ int RunExportCommand(const ExportArgs& a) {
   driver.questions = a.yes ? Answer::Yes : a.no ? Answer::No : Answer::Ask;
   driver.dialogs[kOptionsDialog] = OptionsDialogSettings(a);
   driver.dialogs[kOverwriteDialog] = OverwriteDialogSettings(a);
+  bool previewUnticked = false;
+  if (!a.preview)
+    driver.dialogs[kOptionsDialog].prepare = [&a, &previewUnticked](HWND dialog) {
+      UntickPreviewWithoutViewer(dialog, a.trace, previewUnticked);
+    };
   ScopedInteractionDriver scoped(driver);
 
   const std::string output = a.output.empty() ? DefaultOutput(a.scene) : a.output;
   exporter->DoExport(output.c_str(), nullptr, GetCOREInterface(), FALSE, a.hostSelected ? SCENE_EXPORT_SELECTED : 0);
   const int result = session.LastExportResult();
+  if (previewUnticked) RestorePreviewOption(session.Folders());
 
   if (!a.saveScene.empty() && !SaveSceneFile(a.saveScene, &error)) {
     std::cerr << "tz2: " << error << "\n";
     return 1;
   }
-  return ExitStatus(result);
+  return ExitStatus(result, session.LastExportExceededLimit());
 }
 
 }  // namespace tz2cli

@@ -28,7 +28,14 @@ struct ExportArgs {
   tz2import::ImportOptions import;
 };
 
+// The flags that choose how a scene is exported (options, questions, import options), in the
+// help group kExportFlagsGroup; `tz2 batch` takes the same flags and hands them to each export.
+inline constexpr const char* kExportFlagsGroup = "Export flags";
+void AddExportFlags(CLI::App* cmd, ExportArgs& args);
 void AddExportCommand(CLI::App& app, ExportArgs& args);
+// The output name `tz2 export` uses without -o: the scene's path up to the first dot of its
+// file name, with ".tz2" (crate.scene.json -> crate.tz2).
+std::string DefaultOutput(const std::string& scene);
 // Runs the export; returns the exit status.
 int RunExportCommand(const ExportArgs& args);
 

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "host/Interface.h"
+#include "host/standalone/Cp1251.h"
 #include "host/standalone/ModuleLoader.h"
 #include "host/standalone/SceneFile.h"
 #include "platform/Debug.h"
@@ -36,9 +37,13 @@ HostSession::~HostSession() {
   if (loader_) loader_->Shutdown();
 }
 
-bool HostSession::Start(bool trace) {
-  folders_ = LocateHostFolders();
-  if (trace) SetTraceSink([](const std::string& text) { std::cerr << "trace: " << text << (text.empty() || text.back() != '\n' ? "\n" : ""); });
+bool HostSession::Start(bool trace, const HostFolders* folders) {
+  folders_ = folders ? *folders : LocateHostFolders();
+  // Trace lines carry node names in code page 1251.
+  if (trace)
+    SetTraceSink([](const std::string& text) {
+      std::cerr << "trace: " << Cp1251ToUtf8(text) << (text.empty() || text.back() != '\n' ? "\n" : "");
+    });
   progressOnTerminal_ = isatty(STDERR_FILENO);
   if (progressOnTerminal_) {
     auto title = std::make_shared<std::string>();
@@ -52,12 +57,23 @@ bool HostSession::Start(bool trace) {
 
 bool HostSession::LoadScene(const std::string& path, std::string& error) { return LoadSceneFile(path, &error); }
 
-int HostSession::LastExportResult() const {
-  const LoadedModule* module = loader_ ? loader_->FindModule("TZ2_Export.dle") : nullptr;
-  if (!module || !module->handle) return -3;
-  using LastResultProc = int (*)();
-  auto proc = reinterpret_cast<LastResultProc>(dlsym(module->handle, "Tz2LastExportResult"));
-  return proc ? proc() : -3;
+namespace {
+
+// Calls an `int ()` entry point of the exporter module; fallback when there is none.
+int CallExporter(const ModuleLoader* loader, const char* entry, int fallback) {
+  const LoadedModule* module = loader ? loader->FindModule("TZ2_Export.dle") : nullptr;
+  if (!module || !module->handle) return fallback;
+  using Proc = int (*)();
+  auto proc = reinterpret_cast<Proc>(dlsym(module->handle, entry));
+  return proc ? proc() : fallback;
+}
+
+}  // namespace
+
+int HostSession::LastExportResult() const { return CallExporter(loader_.get(), "Tz2LastExportResult", -3); }
+
+bool HostSession::LastExportExceededLimit() const {
+  return CallExporter(loader_.get(), "Tz2LastExportExceededLimit", 0) != 0;
 }
 
 }  // namespace tz2cli

@@ -19,13 +19,16 @@ class HostSession {
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
 
-  // Locates the folders, loads the modules; false (with a message) when the host cannot run.
-  bool Start(bool trace);
+  // Locates the folders (or takes the given ones), loads the modules; false (with a message)
+  // when the host cannot run.
+  bool Start(bool trace, const HostFolders* folders = nullptr);
   // Loads a scene file into the host; the error names the file and the reason.
   bool LoadScene(const std::string& path, std::string& error);
   const HostFolders& Folders() const { return folders_; }
   // The result code of the TZ2 exporter's last export (−3 Cancelled when none ran).
   int LastExportResult() const;
+  // True when that export was refused because the model exceeds a limit of the file format.
+  bool LastExportExceededLimit() const;
 
  private:
   HostFolders folders_;

@@ -2,11 +2,13 @@
 #include "apps/tz2/InfoCommand.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstring>
 #include <iomanip>
 #include <iostream>
 
 #include "TZ2_Export/format/Tz2Reader.h"
+#include "host/standalone/Cp1251.h"
 
 namespace tz2cli {
 
@@ -40,17 +42,21 @@ void PrintInfo(const tz2::Tz2File& f, std::ostream& out) {
   if (h.flags & tz2::kFlagCameraRotationPort) out << " camera-rotation-port";
   out << "\n";
   out << "LOD distances   ";
-  for (float d : h.lodDistances) out << " " << d;
+  for (float d : h.lodDistances) {
+    out << " ";
+    if (std::isnan(d)) out << "nan";  // one spelling, whatever the sign bit
+    else out << d;
+  }
   out << "\n";
   out << "file size        " << f.fileSize << "\n";
 
   out << "materials        " << f.materials.names.size() << "\n";
-  for (const std::string& name : f.materials.names) out << "  " << name << "\n";
+  for (const std::string& name : f.materials.names) out << "  " << Cp1251ToUtf8(name) << "\n";
   if (f.animation.decoded) {
     out << "bones            " << f.animation.bones.size() << ", compression ratio "
         << f.animation.CompressionRatio(h.frameCount) << "\n";
     for (const tz2::AnimationBone& b : f.animation.bones)
-      out << "  " << std::left << std::setw(20) << b.name << std::right << " parent "
+      out << "  " << std::left << std::setw(20) << Cp1251ToUtf8(b.name) << std::right << " parent "
           << (b.parent == 0xFF ? std::string("-") : std::to_string(b.parent)) << ", part " << int(b.part)
           << ", keys " << b.position.keys.size() << " position / " << b.rotation.keys.size() << " rotation\n";
   }
@@ -72,21 +78,25 @@ void PrintInfo(const tz2::Tz2File& f, std::ostream& out) {
         << m.positions.size() / 3 << " vertices\n";
   out << "parts            " << f.parts.size() << "\n";
   for (const tz2::Part& p : f.parts)
-    out << "  " << p.name << " (" << (p.kind == 0xFF ? "main" : p.kind == 1 ? "GRH" : "GR") << ")\n";
+    out << "  " << Cp1251ToUtf8(p.name) << " (" << (p.kind == 0xFF ? "main" : p.kind == 1 ? "GRH" : "GR") << ")\n";
   out << "collision boxes  " << f.collisionBoxes.size() << "\n";
   for (const tz2::CollisionBox& b : f.collisionBoxes)
     out << "  half extents " << b.halfExtents[0] << " " << b.halfExtents[1] << " " << b.halfExtents[2] << ", "
         << b.frames.size() << " frames\n";
   for (const std::string& note : f.notes) out << note << "\n";
+  for (const std::string& warning : f.warnings) out << "warning: " << warning << "\n";
+}
+
+bool ReadTz2ForCommand(const std::string& path, tz2::Tz2File& file) {
+  std::string error;
+  if (tz2::ReadTz2File(path, file, error)) return true;
+  std::cerr << "tz2: " << error << "\n";
+  return false;
 }
 
 int RunInfoCommand(const InfoArgs& a) {
   tz2::Tz2File file;
-  std::string error;
-  if (!tz2::ReadTz2File(a.file, file, error)) {
-    std::cerr << "tz2: " << error << "\n";
-    return 1;
-  }
+  if (!ReadTz2ForCommand(a.file, file)) return 1;
   PrintInfo(file, std::cout);
   return 0;
 }

@@ -19,6 +19,8 @@ struct InfoArgs {
 
 void AddInfoCommand(CLI::App& app, InfoArgs& args);
 int RunInfoCommand(const InfoArgs& args);
+// Reads a TZ2 file for a command; on failure prints "tz2: FILE: problem" to standard error.
+bool ReadTz2ForCommand(const std::string& path, tz2::Tz2File& file);
 // The summary `tz2 info` prints.
 void PrintInfo(const tz2::Tz2File& file, std::ostream& out);
 

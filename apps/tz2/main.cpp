@@ -1,10 +1,18 @@
 // tz2: the command line of the content-pipeline suite. It runs the standalone host with the
-// staged plug-ins: `tz2 export` exports a scene, `tz2 info` shows what a TZ2 file holds, `tz2 import` turns a model file into a scene file.
+// staged plug-ins: `tz2 export` exports a scene, `tz2 import` turns a model file into a scene
+// file, `tz2 batch` exports many files at once; `tz2 info`, `tz2 check`, `tz2 dump` and
+// `tz2 gltf` show what a TZ2 file holds, whether it is sound, every value, and the model in
+// any glTF viewer; `tz2 props` lists and edits export properties with the TZ2Tool utility.
 #include <CLI/CLI.hpp>
 
+#include "apps/tz2/BatchCommand.h"
+#include "apps/tz2/CheckCommand.h"
+#include "apps/tz2/DumpCommand.h"
 #include "apps/tz2/ExportCommand.h"
+#include "apps/tz2/GltfCommand.h"
 #include "apps/tz2/ImportCommand.h"
 #include "apps/tz2/InfoCommand.h"
+#include "apps/tz2/PropsCommand.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"tz2: export scenes to TZ2 model files and inspect them"};
@@ -12,9 +20,19 @@ int main(int argc, char** argv) {
   tz2cli::ExportArgs exportArgs;
   tz2cli::InfoArgs infoArgs;
   tz2cli::ImportArgs importArgs;
+  tz2cli::GltfArgs gltfArgs;
+  tz2cli::CheckArgs checkArgs;
+  tz2cli::DumpArgs dumpArgs;
+  tz2cli::BatchArgs batchArgs;
+  tz2cli::PropsArgs propsArgs;
   tz2cli::AddExportCommand(app, exportArgs);
   tz2cli::AddInfoCommand(app, infoArgs);
   tz2cli::AddImportCommand(app, importArgs);
+  tz2cli::AddGltfCommand(app, gltfArgs);
+  tz2cli::AddCheckCommand(app, checkArgs);
+  tz2cli::AddDumpCommand(app, dumpArgs);
+  tz2cli::AddBatchCommand(app, batchArgs);
+  tz2cli::AddPropsCommand(app, propsArgs);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -23,5 +41,10 @@ int main(int argc, char** argv) {
   if (app.got_subcommand("export")) return tz2cli::RunExportCommand(exportArgs);
   if (app.got_subcommand("info")) return tz2cli::RunInfoCommand(infoArgs);
   if (app.got_subcommand("import")) return tz2cli::RunImportCommand(importArgs);
+  if (app.got_subcommand("gltf")) return tz2cli::RunGltfCommand(gltfArgs);
+  if (app.got_subcommand("check")) return tz2cli::RunCheckCommand(checkArgs);
+  if (app.got_subcommand("dump")) return tz2cli::RunDumpCommand(dumpArgs);
+  if (app.got_subcommand("batch")) return tz2cli::RunBatchCommand(batchArgs);
+  if (app.got_subcommand("props")) return tz2cli::RunPropsCommand(propsArgs);
   return 1;
 }

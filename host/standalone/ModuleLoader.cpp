@@ -18,6 +18,7 @@
 
 #include "host/CustomControls.h"
 #include "host/Notify.h"
+#include "host/standalone/UtilitiesPanel.h"
 #include "platform/Modules.h"
 
 namespace fs = std::filesystem;
@@ -206,6 +207,7 @@ bool ModuleLoader::Attach(LoadedModule m) {
 }
 
 void ModuleLoader::Unload(LoadedModule& m) {
+  if (!m.path.empty() && TheUtilitiesPanel().OpenModulePath() == m.path) TheUtilitiesPanel().Close();
   registry_.RemoveModuleClasses(m.path);
   if (m.entries.dllMain != nullptr) m.entries.dllMain(m.instance, DLL_PROCESS_DETACH, nullptr);
   UnregisterModule(m.instance);

@@ -3,7 +3,7 @@
 // and path with the platform's module registry (so GetModuleHandleA and GetModuleFileNameA
 // find it), hands the instance to the module (DllMain), adds its classes to a
 // PluginRegistry, starts and stops the global utilities, and unloads the modules in reverse
-// order at shut-down.
+// order at shut-down (a utility of a module open in the Utilities panel is closed first).
 //
 // A module that cannot be loaded or answers nonsense (an entry point missing, DllMain
 // refusing, an SDK version this host cannot run, a negative or absurd class count, a null

@@ -333,6 +333,19 @@ class PathTracker : public nlohmann::json_sax<Json> {
   std::vector<Frame> frames_;
 };
 
+// The checked reading of a parsed document into a new scene.
+std::unique_ptr<Scene> SceneFromDocument(JsonReader& r, const Json& doc, std::string* error) {
+  auto scene = std::make_unique<Scene>();
+  theHold.Suspend();  // building a scene is no undoable change
+  const bool ok = ReadDocument(r, doc, *scene);
+  theHold.Resume();
+  if (!ok) {
+    if (error != nullptr) *error = r.Error();
+    return nullptr;
+  }
+  return scene;
+}
+
 }  // namespace
 
 std::unique_ptr<Scene> ParseScene(const std::string& jsonText, const std::string& fileName, std::string* error) {
@@ -345,15 +358,18 @@ std::unique_ptr<Scene> ParseScene(const std::string& jsonText, const std::string
     if (error != nullptr) *error = r.Error();
     return nullptr;
   }
-  auto scene = std::make_unique<Scene>();
-  theHold.Suspend();  // building a scene is no undoable change
-  const bool ok = ReadDocument(r, doc, *scene);
-  theHold.Resume();
-  if (!ok) {
+  return SceneFromDocument(r, doc, error);
+}
+
+std::unique_ptr<Scene> ParseSceneBinary(const std::string& bytes, const std::string& fileName, std::string* error) {
+  JsonReader r(fileName);
+  const Json doc = Json::from_msgpack(bytes, true, false);
+  if (doc.is_discarded()) {
+    r.Fail("$", "not a valid scene document");
     if (error != nullptr) *error = r.Error();
     return nullptr;
   }
-  return scene;
+  return SceneFromDocument(r, doc, error);
 }
 
 bool LoadSceneFile(const std::string& path, std::string* error) {

@@ -1,6 +1,7 @@
 // Scene-file reading of objects (meshes, cameras, helpers, shapes, others), modifier stacks
 // (Physique skins) and materials with their texture maps.
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "host/Mtl.h"
@@ -37,8 +38,37 @@ bool ReadTriple(JsonReader& r, const Json& j, const std::string& path, size_t li
   return true;
 }
 
+// The 32-bit words of a packed array (a binary value, see SceneFileWrite.cpp), `per` to an
+// element; false (with the error) when its size is not a whole number of elements.
+bool PackedWords(JsonReader& r, const Json& list, const std::string& path, size_t per, std::vector<std::uint32_t>& out) {
+  const std::vector<std::uint8_t>& bytes = list.get_binary();
+  if (bytes.size() % (4 * per) != 0)
+    return r.Fail(path, "the packed array's " + std::to_string(bytes.size()) + " bytes are no whole number of elements");
+  out.resize(bytes.size() / 4);
+  if (!bytes.empty()) std::memcpy(out.data(), bytes.data(), bytes.size());
+  return true;
+}
+
+// Packed indices, each below limit.
+bool CheckPackedIndices(JsonReader& r, const std::vector<std::uint32_t>& words, size_t per, size_t count,
+                        const std::string& path, size_t limit, const char* what) {
+  for (size_t i = 0; i < words.size(); ++i)
+    if (i % per < count && words[i] >= limit)
+      return r.Fail(JsonReader::Index(JsonReader::Index(path, i / per), i % per),
+                    "index " + std::to_string(words[i]) + " out of range (" + std::to_string(limit) + " " + what + ")");
+  return true;
+}
+
 bool ReadTriples(JsonReader& r, const Json& list, const std::string& path, size_t limit, const char* what,
                  std::vector<TVFace>& out) {
+  if (list.is_binary()) {
+    std::vector<std::uint32_t> words;
+    if (!PackedWords(r, list, path, 3, words) || !CheckPackedIndices(r, words, 3, 3, path, limit, what)) return false;
+    out.resize(words.size() / 3);
+    for (size_t f = 0; f < out.size(); ++f)
+      for (int c = 0; c < 3; ++c) out[f].t[c] = words[3 * f + static_cast<size_t>(c)];
+    return true;
+  }
   if (!r.Array(list, path)) return false;
   out.resize(list.size());
   for (size_t f = 0; f < list.size(); ++f)
@@ -47,6 +77,18 @@ bool ReadTriples(JsonReader& r, const Json& list, const std::string& path, size_
 }
 
 bool ReadPoints(JsonReader& r, const Json& list, const std::string& path, std::vector<Point3>& out) {
+  if (list.is_binary()) {
+    std::vector<std::uint32_t> words;
+    if (!PackedWords(r, list, path, 3, words)) return false;
+    out.resize(words.size() / 3);
+    for (size_t i = 0; i < words.size(); ++i) {
+      float v = 0;
+      std::memcpy(&v, &words[i], 4);
+      if (!std::isfinite(v)) return r.Fail(JsonReader::Index(JsonReader::Index(path, i / 3), i % 3), "the number is not finite");
+      out[i / 3][static_cast<int>(i % 3)] = v;
+    }
+    return true;
+  }
   if (!r.Array(list, path)) return false;
   out.resize(list.size());
   for (size_t i = 0; i < list.size(); ++i)
@@ -86,16 +128,38 @@ bool ReadFace(JsonReader& r, const Json& j, const std::string& path, size_t numV
   return true;
 }
 
+// Packed faces: v0, v1, v2, smoothing and flags (the edges, the hidden bit, the material).
+bool ReadPackedFaces(JsonReader& r, const Json& list, const std::string& path, Mesh& mesh) {
+  std::vector<std::uint32_t> words;
+  if (!PackedWords(r, list, path, 5, words) || !CheckPackedIndices(r, words, 5, 3, path, mesh.verts.size(), "vertices"))
+    return false;
+  mesh.faces.resize(words.size() / 5);
+  for (size_t i = 0; i < mesh.faces.size(); ++i) {
+    const std::uint32_t* w = &words[5 * i];
+    if ((w[4] & ~(EDGE_ALL | FACE_HIDDEN | (0xFFFFu << FACE_MATID_SHIFT))) != 0)
+      return r.Fail(JsonReader::Index(path, i), "the face flags have unknown bits");
+    Face& face = mesh.faces[i];
+    face.setVerts(w[0], w[1], w[2]);
+    face.smGroup = w[3];
+    face.flags = w[4];
+  }
+  return true;
+}
+
 bool ReadMesh(JsonReader& r, const Json& j, const std::string& path, Mesh& mesh) {
   if (!r.Object(j, path, {"type", "vertices", "faces", "tverts", "tvfaces", "maps", "normals"})) return false;
   if (const Json* v = JsonReader::Member(j, "vertices"))
     if (!ReadPoints(r, *v, JsonReader::Key(path, "vertices"), mesh.verts)) return false;
   if (const Json* f = JsonReader::Member(j, "faces")) {
     const std::string fp = JsonReader::Key(path, "faces");
-    if (!r.Array(*f, fp)) return false;
-    mesh.faces.resize(f->size());
-    for (size_t i = 0; i < f->size(); ++i)
-      if (!ReadFace(r, (*f)[i], JsonReader::Index(fp, i), mesh.verts.size(), mesh.faces[i])) return false;
+    if (f->is_binary()) {
+      if (!ReadPackedFaces(r, *f, fp, mesh)) return false;
+    } else {
+      if (!r.Array(*f, fp)) return false;
+      mesh.faces.resize(f->size());
+      for (size_t i = 0; i < f->size(); ++i)
+        if (!ReadFace(r, (*f)[i], JsonReader::Index(fp, i), mesh.verts.size(), mesh.faces[i])) return false;
+    }
   }
   const Json* tv = JsonReader::Member(j, "tverts");
   const Json* tf = JsonReader::Member(j, "tvfaces");

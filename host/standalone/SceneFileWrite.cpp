@@ -14,6 +14,8 @@
 
 namespace {
 
+static_assert(sizeof(Point3) == 12 && sizeof(TVFace) == 12 && sizeof(DWORD) == 4, "packed mesh arrays");
+
 Json Vec(const Point3& p) { return Json::array({p.x, p.y, p.z}); }
 Json QuatJson(const Quat& q) { return Json::array({q.x, q.y, q.z, q.w}); }
 Json MatrixJson(const Matrix3& m) {
@@ -33,7 +35,8 @@ Json Frame(TimeValue t, int tpf) {
 
 class Writer {
  public:
-  Writer(const Scene& scene) : scene_(scene), tpf_(TicksPerFrameAt(scene.FrameRate())) {}
+  Writer(const Scene& scene, bool packed = false)
+      : scene_(scene), tpf_(TicksPerFrameAt(scene.FrameRate())), packed_(packed) {}
 
   Json Document() {
     Json doc = Json::object();
@@ -143,49 +146,66 @@ class Writer {
     return {{"keys", out}};
   }
 
-  static Json Mesh(const ::Mesh& m) {
-    Json j = {{"type", "mesh"}};
-    Json verts = Json::array();
-    for (const Point3& v : m.verts) verts.push_back(Vec(v));
-    j["vertices"] = verts;
+  // A mesh's arrays: JSON arrays, or in the packed form (for a scene handed between
+  // processes on one machine, never in a file) binary values of the machine's 32-bit words:
+  // 3 floats a point, 3 indices a texture face, and v0, v1, v2, smoothing, flags a face.
+  Json Points(const Point3* p, int n) const {
+    if (packed_) return Packed(p, static_cast<std::size_t>(n) * sizeof(Point3));
+    Json a = Json::array();
+    for (int i = 0; i < n; ++i) a.push_back(Vec(p[i]));
+    return a;
+  }
+  Json Triples(const TVFace* f, int n) const {
+    if (packed_) return Packed(f, static_cast<std::size_t>(n) * sizeof(TVFace));
+    Json a = Json::array();
+    for (int i = 0; i < n; ++i) a.push_back({f[i].t[0], f[i].t[1], f[i].t[2]});
+    return a;
+  }
+  static Json Packed(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    return Json::binary(std::vector<std::uint8_t>(bytes, bytes + size));
+  }
+  Json Faces(const std::vector<Face>& list) const {
+    if (packed_) {
+      std::vector<DWORD> words;
+      words.reserve(list.size() * 5);
+      for (const Face& f : list) words.insert(words.end(), {f.v[0], f.v[1], f.v[2], f.smGroup, f.flags});
+      return Packed(words.data(), words.size() * sizeof(DWORD));
+    }
     Json faces = Json::array();
-    for (const Face& f : m.faces) {
+    for (const Face& f : list) {
       Json fj = {{"v", {f.v[0], f.v[1], f.v[2]}}, {"smoothing", f.smGroup}, {"material", f.getMatID()}};
       if (f.Hidden()) fj["hidden"] = true;
       if ((f.flags & EDGE_ALL) != EDGE_ALL) fj["edges"] = {f.getEdgeVis(0), f.getEdgeVis(1), f.getEdgeVis(2)};
       faces.push_back(fj);
     }
-    j["faces"] = faces;
-    auto points = [](const UVVert* p, int n) {
-      Json a = Json::array();
-      for (int i = 0; i < n; ++i) a.push_back(Vec(p[i]));
-      return a;
-    };
-    auto triples = [](const TVFace* f, int n) {
-      Json a = Json::array();
-      for (int i = 0; i < n; ++i) a.push_back({f[i].t[0], f[i].t[1], f[i].t[2]});
-      return a;
-    };
+    return faces;
+  }
+
+  Json Mesh(const ::Mesh& m) const {
+    Json j = {{"type", "mesh"}};
+    j["vertices"] = Points(m.verts.data(), m.getNumVerts());
+    j["faces"] = Faces(m.faces);
     if (!m.tVerts.empty() || !m.tvFace.empty()) {
-      j["tverts"] = points(m.tVerts.data(), m.getNumTVerts());
-      if (!m.tvFace.empty()) j["tvfaces"] = triples(m.tvFace.data(), static_cast<int>(m.tvFace.size()));
+      j["tverts"] = Points(m.tVerts.data(), m.getNumTVerts());
+      if (!m.tvFace.empty()) j["tvfaces"] = Triples(m.tvFace.data(), static_cast<int>(m.tvFace.size()));
     }
     Json maps = Json::object();
     ::Mesh& mm = const_cast<::Mesh&>(m);
     for (int c = 2; c < m.getNumMaps(); ++c) {
       if (!m.mapSupport(c)) continue;
-      Json ch = {{"verts", points(mm.mapVerts(c), m.getNumMapVerts(c))}};
-      if (mm.mapFaces(c) != nullptr) ch["faces"] = triples(mm.mapFaces(c), m.getNumFaces());
+      Json ch = {{"verts", Points(mm.mapVerts(c), m.getNumMapVerts(c))}};
+      if (mm.mapFaces(c) != nullptr) ch["faces"] = Triples(mm.mapFaces(c), m.getNumFaces());
       maps[std::to_string(c)] = ch;
     }
     if (!maps.empty()) j["maps"] = maps;
     if (m.cornerNormals.size() == 3 * m.faces.size() && !m.faces.empty()) {
-      j["normals"] = points(m.cornerNormals.data(), static_cast<int>(m.cornerNormals.size()));
+      j["normals"] = Points(m.cornerNormals.data(), static_cast<int>(m.cornerNormals.size()));
     } else if (!m.vertexNormals.empty() && !m.faces.empty()) {
-      Json n = Json::array();
+      std::vector<Point3> n;
       for (const Face& f : m.faces)
-        for (int c = 0; c < 3; ++c) n.push_back(Vec(m.getNormal(static_cast<int>(f.v[c]))));
-      j["normals"] = n;
+        for (int c = 0; c < 3; ++c) n.push_back(m.getNormal(static_cast<int>(f.v[c])));
+      j["normals"] = Points(n.data(), static_cast<int>(n.size()));
     }
     return j;
   }
@@ -278,6 +298,7 @@ class Writer {
 
   const Scene& scene_;
   int tpf_;
+  bool packed_ = false;
   std::map<INode*, std::string> nodeIds_;
   std::map<Mtl*, std::string> mtlIds_;
   Json materials_ = Json::array();
@@ -287,6 +308,12 @@ class Writer {
 
 bool WriteScene(const Scene& scene, std::string& jsonText, std::string* /*error*/) {
   jsonText = Writer(scene).Document().dump(1, '\t') + "\n";
+  return true;
+}
+
+bool WriteSceneBinary(const Scene& scene, std::string& bytes, std::string* /*error*/) {
+  const std::vector<std::uint8_t> packed = Json::to_msgpack(Writer(scene, true).Document());
+  bytes.assign(packed.begin(), packed.end());
   return true;
 }
 

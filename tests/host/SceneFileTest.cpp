@@ -3,6 +3,8 @@
 // and leaves the current scene alone, saving is atomic.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "host/Time.h"
 #include "host/standalone/Scene.h"
 #include "host/standalone/SceneFile.h"
+#include "host/standalone/SceneFileJson.h"
 #include "tests/support/HostFixture.h"
 #include "tests/support/SceneBuilder.h"
 
@@ -172,6 +175,49 @@ TEST_F(SceneFileTest, LoadSaveLoadGivesTheSameScene) {
   ASSERT_NE(reloaded, nullptr);
   EXPECT_TRUE(reloaded->GetNodeTM(0).Equals(RotateZMatrix(0.3f) * TransMatrix(Point3(1, 2, 3)), 1e-5f));
   EXPECT_EQ(Read(first).find("\xCD"), std::string::npos);  // UTF-8 in the file
+}
+
+// The packed form a scene is handed between processes in gives the same scene as the text,
+// and its mesh arrays get the text's checks.
+TEST_F(SceneFileTest, ThePackedFormGivesTheSameSceneWithTheSameChecks) {
+  std::string error;
+  std::unique_ptr<Scene> scene = ParseScene(kScene, "a.scene.json", &error);
+  ASSERT_NE(scene, nullptr) << error;
+  std::string packed, text, again;
+  ASSERT_TRUE(WriteSceneBinary(*scene, packed, &error)) << error;
+  std::unique_ptr<Scene> copy = ParseSceneBinary(packed, "packed", &error);
+  ASSERT_NE(copy, nullptr) << error;
+  ASSERT_TRUE(WriteScene(*scene, text, &error));
+  ASSERT_TRUE(WriteScene(*copy, again, &error));
+  EXPECT_EQ(again, text);
+
+  // A face index past the vertices, a truncated array, unknown face flags, a NaN vertex.
+  const std::vector<std::uint8_t> bytes(packed.begin(), packed.end());
+  const Json doc = Json::from_msgpack(bytes);
+  const auto face = [](std::vector<std::uint32_t> words) {
+    std::vector<std::uint8_t> b(words.size() * 4);
+    std::memcpy(b.data(), words.data(), b.size());
+    return Json::binary(b);
+  };
+  const float nan = std::nanf("");
+  std::vector<std::uint8_t> nanVertex(36, 0);
+  std::memcpy(nanVertex.data() + 16, &nan, 4);
+  const std::pair<Json, std::string> cases[] = {
+      {face({0, 1, 3, 1, EDGE_ALL}), "packed: $.nodes[2].object.faces[0][2]: index 3 out of range (3 vertices)"},
+      {Json::binary(std::vector<std::uint8_t>(19)), "no whole number of elements"},
+      {face({0, 1, 2, 1, 1u << 4}), "packed: $.nodes[2].object.faces[0]: the face flags have unknown bits"}};
+  for (const auto& [faces, expected] : cases) {
+    Json bad = doc;
+    bad["nodes"][2]["object"]["faces"] = faces;
+    const std::vector<std::uint8_t> b = Json::to_msgpack(bad);
+    EXPECT_EQ(ParseSceneBinary(std::string(b.begin(), b.end()), "packed", &error), nullptr);
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+  Json bad = doc;
+  bad["nodes"][2]["object"]["vertices"] = Json::binary(nanVertex);
+  const std::vector<std::uint8_t> b = Json::to_msgpack(bad);
+  EXPECT_EQ(ParseSceneBinary(std::string(b.begin(), b.end()), "packed", &error), nullptr);
+  EXPECT_NE(error.find("packed: $.nodes[2].object.vertices[1][1]: the number is not finite"), std::string::npos) << error;
 }
 
 TEST_F(SceneFileTest, SavingReplacesTheFileWithoutLeavingATemporary) {

@@ -319,11 +319,11 @@ std::vector<Bounds> HostMeshBounds() {
   std::vector<Bounds> out;
   for (INode* n : TheScene().Nodes()) {
     Object* base = n->GetObjectRef() != nullptr ? n->GetObjectRef()->FindBaseObject() : nullptr;
-    auto* tri = dynamic_cast<TriObject*>(base);
-    if (tri == nullptr) continue;
+    const Mesh* mesh = GetObjectMesh(base);
+    if (mesh == nullptr) continue;
     const Matrix3 tm = n->GetObjectTM(0);
     Bounds b = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
-    for (const Point3& v : tri->GetMesh().verts) {
+    for (const Point3& v : mesh->verts) {
       const Point3 w = tm.PointTransform(v);
       Grow(b, w.x, w.y, w.z);
     }

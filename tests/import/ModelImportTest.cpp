@@ -43,8 +43,8 @@ TEST_P(EveryModel, ImportsWithMeshes) {
   int faces = 0;
   for (INode* n : TheScene().Nodes()) {
     Object* base = n->GetObjectRef() != nullptr ? n->GetObjectRef()->FindBaseObject() : nullptr;
-    if (auto* tri = dynamic_cast<TriObject*>(base)) {
-      const Mesh& m = tri->GetMesh();
+    if (const Mesh* mesh = GetObjectMesh(base)) {
+      const Mesh& m = *mesh;
       faces += m.getNumFaces();
       for (const Face& f : m.faces)
         for (DWORD v : f.v) ASSERT_LT(v, static_cast<DWORD>(m.getNumVerts()));
@@ -154,9 +154,11 @@ int StandardMaterials() {
   return n;
 }
 
-TEST_F(ModelImportTest, SpiderKeepsSixMaterials) {
+TEST_F(ModelImportTest, SpiderKeepsTheFourMaterialsItsMeshesUse) {
+  // The library has five materials and Assimp adds a default one; the scene handed back
+  // holds the ones its nodes use.
   ASSERT_TRUE(Import(kModels + "/spider/spider.obj")) << error;
-  EXPECT_EQ(StandardMaterials(), 6);
+  EXPECT_EQ(StandardMaterials(), 4);
   INode* eye = Find("Auge");
   ASSERT_NE(eye, nullptr);
   ASSERT_NE(eye->GetMtl(), nullptr);
@@ -182,7 +184,8 @@ TEST_F(ModelImportTest, UntexturedModelGetsANamedMapAndAPlanarMapping) {
   EXPECT_STREQ(map->GetMapName(), "simple_skin.png");
   INode* mesh = Find("nodes[0]");
   ASSERT_NE(mesh, nullptr);
-  const Mesh& m = dynamic_cast<TriObject*>(mesh->GetObjectRef()->FindBaseObject())->GetMesh();
+  ASSERT_NE(GetObjectMesh(mesh->GetObjectRef()->FindBaseObject()), nullptr);
+  const Mesh& m = *GetObjectMesh(mesh->GetObjectRef()->FindBaseObject());
   ASSERT_EQ(m.tvFace.size(), m.faces.size());
   float lo[2] = {1, 1}, hi[2] = {0, 0};
   for (const Point3& t : m.tVerts)

@@ -2,6 +2,9 @@
 // writes that keep every other line, and failures that leave the old file alone.
 #include <sys/stat.h>
 
+#include <array>
+#include <cstdint>
+
 #include "PlatformFixture.h"
 
 namespace {
@@ -134,6 +137,67 @@ TEST_F(ProfileTest, RefusesTextsThatWouldBreakTheFile) {
   EXPECT_FALSE(WritePrivateProfileStringA("s", "a=b", "1", ini_.c_str()));
   EXPECT_FALSE(WritePrivateProfileStringA("s]", "k", "1", ini_.c_str()));
   EXPECT_EQ(ReadText(ini_), "[s]\nk=1\n");
+}
+
+TEST_F(ProfileTest, RefusesNamesThatWouldReadAsCommentsOrSections) {
+  WriteText(ini_, "[s]\nk=1\n");
+  for (const char* key : {";k", "  ;k", "[k", " [k]", "", "   "})
+    EXPECT_FALSE(WritePrivateProfileStringA("s", key, "1", ini_.c_str())) << "'" << key << "'";
+  EXPECT_EQ(ReadText(ini_), "[s]\nk=1\n");
+}
+
+TEST_F(ProfileTest, NamesWithSurroundingBlanksMatchAsTheReaderSeesThem) {
+  WriteText(ini_, "[s]\nk=1\n");
+  ASSERT_TRUE(WritePrivateProfileStringA(" s ", "\tk ", "2", ini_.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA(" t ", " n ", "3", ini_.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("t", "n", "4", ini_.c_str()));
+  EXPECT_EQ(ReadText(ini_), "[s]\nk=2\n[t]\nn=4\n");
+  EXPECT_EQ(Get(" t", "n "), "4");
+}
+
+// Every write the writer accepts reads back as written, and writing it again does not grow
+// the file: tricky names and values, then a deterministic sweep of short random texts.
+// Found by fuzzing: a line of an "\n" file that ends in carriage returns came back with a
+// "\r\n" ending, which turned the whole file to "\r\n" at the next write.
+TEST_F(ProfileTest, LinesEndingInCarriageReturnsDoNotChangeTheLineEndings) {
+  WriteText(ini_, "x=\n\rh\r\r");
+  ASSERT_TRUE(WritePrivateProfileStringA("", "k", "v", ini_.c_str()));
+  const std::string once = ReadText(ini_);
+  EXPECT_EQ(once, "x=\n\rh\n[]\nk=v\n");
+  ASSERT_TRUE(WritePrivateProfileStringA("", "k", "v", ini_.c_str()));
+  EXPECT_EQ(ReadText(ini_), once);
+}
+
+TEST_F(ProfileTest, EveryAcceptedWriteReadsBackAndDoesNotGrowTheFile) {
+  WriteText(ini_, "; options\r\n[Opts]\r\nA=1\r\n");
+  std::vector<std::array<std::string, 3>> cases = {
+      {" Opts ", " A ", "2"},  {"Opts", "B", "  padded  "}, {"Opts", "C", "\"quoted\""}, {"Opts", "D", "'x'"},
+      {"Opts", "E", ""},       {"[x", "k]", "v=w"},          {";s", "k;", ";v"},           {"Opts", "a b", "\t"},
+      {"", "k", "v"},          {"Opts", "F", "\"\""},        {"Opts", "G", "\" x"}};
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  const std::string alphabet = " \t;[]=\"'aAbB\\#";
+  const auto text = [&](std::size_t most) {
+    std::string t;
+    for (std::size_t n = next() >> 16 & 7u; n > 0 && t.size() < most; --n) t += alphabet[(next() >> 16) % alphabet.size()];
+    return t;
+  };
+  for (int i = 0; i < 150; ++i) cases.push_back({text(6), text(6), text(8)});
+  int accepted = 0;
+  for (const auto& [section, key, value] : cases) {
+    const std::string before = ReadText(ini_);
+    if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), ini_.c_str())) {
+      EXPECT_EQ(ReadText(ini_), before) << "a refused write changed the file";
+      continue;
+    }
+    ++accepted;
+    const std::string what = "[" + section + "] '" + key + "' = '" + value + "'";
+    EXPECT_EQ(Get(section.c_str(), key.c_str()), value) << what;
+    const std::string once = ReadText(ini_);
+    ASSERT_TRUE(WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), ini_.c_str())) << what;
+    EXPECT_EQ(ReadText(ini_), once) << what;
+  }
+  EXPECT_GT(accepted, 40);
 }
 
 TEST_F(ProfileTest, AcceptsBackslashSeparators) {

@@ -34,6 +34,41 @@ Mesh Box(float size) {
   return m;
 }
 
+Mesh TexturedBox(float size) {
+  Mesh m = Box(size);
+  for (const Point3& p : m.verts) m.tVerts.emplace_back(p.x > 0 ? 1.0f : 0.0f, p.y > 0 ? 1.0f : 0.0f, 0.0f);
+  for (const Face& f : m.faces) {
+    TVFace t;
+    t.setTVerts(f.v[0], f.v[1], f.v[2]);
+    m.tvFace.push_back(t);
+  }
+  return m;
+}
+
+Mesh Grid(int n, float cell) {
+  Mesh m;
+  const auto at = [n](int i, int j) { return static_cast<DWORD>(j * (n + 1) + i); };
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      m.verts.emplace_back(static_cast<float>(i) * cell, static_cast<float>(j) * cell, 0.0f);
+      m.tVerts.emplace_back(static_cast<float>(i) / static_cast<float>(n), static_cast<float>(j) / static_cast<float>(n), 0.0f);
+    }
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const DWORD corners[2][3] = {{at(i, j), at(i + 1, j), at(i + 1, j + 1)}, {at(i, j), at(i + 1, j + 1), at(i, j + 1)}};
+      for (const auto& c : corners) {
+        Face f;
+        f.setVerts(c[0], c[1], c[2]);
+        f.smGroup = 1;
+        m.faces.push_back(f);
+        TVFace t;
+        t.setTVerts(c[0], c[1], c[2]);
+        m.tvFace.push_back(t);
+      }
+    }
+  return m;
+}
+
 namespace {
 INode* Make(const std::string& name, Object* obj, INode* parent, const Point3& pos) {
   INode* node = TheScene().CreateNode(name, parent, obj);

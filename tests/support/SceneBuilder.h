@@ -18,6 +18,11 @@ Mesh Triangle();
 // An axis-aligned box of 8 vertices and 12 faces centred on the origin, edge `size`, with
 // one material ID per side pair (0, 1, 2).
 Mesh Box(float size = 10.0f);
+// The same box with texture coordinates (0 or 1 per corner on x and y), so that it exports.
+Mesh TexturedBox(float size = 10.0f);
+// A flat n × n grid of cells in the XY plane from (0, 0) to (n × cell, n × cell), two faces a
+// cell (2n² faces, (n + 1)² vertices), texture coordinates over the grid, smoothing group 1.
+Mesh Grid(int n, float cell = 10.0f);
 
 // Nodes in the current scene (parent null: top level); pos is the parent-relative position.
 INode* Dummy(const std::string& name, INode* parent = nullptr, const Point3& pos = Point3());

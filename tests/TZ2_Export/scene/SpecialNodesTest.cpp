@@ -6,14 +6,16 @@
 #include "TZ2_Export/scene/NodeClassification.h"
 #include "host/standalone/Scene.h"
 #include "tests/TZ2_Export/scene/SceneFixture.h"
+#include "tests/support/Cp1251Text.h"
 
 namespace tz2 {
 namespace {
 
 class SpecialNodesTest : public SceneFixture {};
 
-const char* const kZeroConflict =
-    "Найдено несколько объектов \"PORT_ZERO\".\nПожалуйста удалите лишние, или используйте \"export selected\".\nПонял ?";
+std::string ZeroConflict() {
+  return Cp1251("Найдено несколько объектов \"PORT_ZERO\".\nПожалуйста удалите лишние, или используйте \"export selected\".\nПонял ?");
+}
 
 TEST_F(SpecialNodesTest, TwoZeroPortsConflictUnlessTheSelectionFiltersOneOut) {
   INode* first = build::Dummy("PORT_ZERO");
@@ -21,7 +23,8 @@ TEST_F(SpecialNodesTest, TwoZeroPortsConflictUnlessTheSelectionFiltersOneOut) {
   EXPECT_FALSE(CheckSpecialNode(s, kZeroPort));
   auto boxes = MessageBoxRecords();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, kZeroConflict);
+  EXPECT_EQ(boxes[0].text, ZeroConflict());
+  EXPECT_EQ(boxes[0].text.substr(0, 2), "\xCD\xE0");  // "Найдено" in code page 1251
   EXPECT_EQ(boxes[0].caption, "Error !");
   EXPECT_EQ(boxes[0].type, MB_OK);
 
@@ -58,8 +61,8 @@ TEST_F(SpecialNodesTest, EachKindHasItsOwnConflictMessage) {
     build::Dummy(k.name);
     EXPECT_FALSE(CheckSpecialNode(s, k.kind)) << k.name;
     ASSERT_EQ(BoxTexts().size(), 1u);
-    EXPECT_EQ(BoxTexts()[0], std::string("Найдено несколько объектов \"") + k.name +
-                                 "\".\nПожалуйста удалите лишние, или используйте \"export selected\".\nПонял ?");
+    EXPECT_EQ(BoxTexts()[0], Cp1251(std::string("Найдено несколько объектов \"") + k.name +
+                                        "\".\nПожалуйста удалите лишние, или используйте \"export selected\".\nПонял ?"));
   }
 }
 
@@ -67,7 +70,9 @@ TEST_F(SpecialNodesTest, CameraPortMustBeACamera) {
   build::Dummy("PORT_CAMERA");
   EXPECT_FALSE(CheckSpecialNode(s, kCameraPort));
   ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_EQ(BoxTexts()[0], "Объект  \"PORT_CAMERA\" должен быть камерой. \nПонял ?");
+  EXPECT_EQ(BoxTexts()[0], Cp1251("Объект  \"PORT_CAMERA\" должен быть камерой. \nПонял ?"));
+  // The texts are code page 1251 bytes, as the names are: "Объект" starts CE E1.
+  EXPECT_EQ(BoxTexts()[0].substr(0, 2), "\xCE\xE1");
   EXPECT_EQ(MessageBoxRecords()[0].caption, "Error !");
 
   ResetScene();

@@ -1,6 +1,9 @@
 // Export options: ini and scene storage, the options dialog, the exporter class's answers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "ShellFixture.h"
 #include "TZ2_Export/shell/ExportDriver.h"
 #include "TZ2_Export/shell/ExportOptions.h"
@@ -41,6 +44,18 @@ TEST_F(ShellTest, SceneBoolPropertyWinsOverIniButOnlyWithItsType) {
   TheScene().Properties().SetInt(L"ExportHidden", 1);  // VT_I4: ignored
   tz2::LoadOptions(o, ip);
   EXPECT_FALSE(o.ExportHidden);
+}
+
+// A stored quality is truncated; outside 1 to 5, however far (no overflow), it is 3.
+TEST_F(ShellTest, StoredQualityIsTruncatedAndOutOfRangeBecomesThree) {
+  const std::pair<float, int> cases[] = {{5.9f, 5}, {1.0f, 1}, {0.5f, 3}, {6.0f, 3}, {-1.0f, 3},
+                                         {1e30f, 3}, {-1e30f, 3}, {NAN, 3}, {INFINITY, 3}};
+  for (const auto& [stored, expected] : cases) {
+    tz2::SetSceneFloat(GetCOREInterface(), L"AnimationQuality", stored);
+    ExportOptions o;
+    tz2::LoadOptions(o, GetCOREInterface());
+    EXPECT_EQ(o.AnimationQuality, expected) << stored;
+  }
 }
 
 TEST_F(ShellTest, QualitySevenIsStoredAsThreeAndScaleKeepsItsFraction) {

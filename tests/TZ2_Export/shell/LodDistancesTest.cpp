@@ -1,6 +1,8 @@
 // Level-of-detail distances: the reading rules and the overwrite question.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ShellFixture.h"
 #include "TZ2_Export/format/ModelHeader.h"
 #include "TZ2_Export/shell/LodDistances.h"
@@ -75,6 +77,32 @@ TEST_F(ReconcileTest, KeepingTheSceneOrClosingChangesNothing) {
   tz2::ReconcileLodDistances(old, GetCOREInterface());
   EXPECT_TRUE(driver.Done()) << driver.Report();
   EXPECT_FALSE(tz2::GetSceneFloat(GetCOREInterface(), L"LODDistance2"));
+}
+
+// Distances that are not finite numbers count as absent, in the scene and in the file; the
+// dialog shows huge ones at the integer's limits.
+TEST_F(ReconcileTest, NonFiniteDistancesAreAbsentAndHugeOnesShowAtTheLimits) {
+  Interface* ip = GetCOREInterface();
+  tz2::SetSceneFloat(ip, L"LODDistance3", NAN);
+  tz2::SetSceneFloat(ip, L"LODDistance7", INFINITY);
+  float d[6];
+  tz2::ReadLodDistances(d, ip);
+  Expect(d, {1000, 1500, 2000, 2500, 3500, 15000});
+
+  const std::string old = Path("old.tz2");
+  WriteOldFile(old, {1e30f, NAN, -1e30f, INFINITY, 3500, -INFINITY});
+  ScriptedDriver driver;
+  ScopedInteractionDriver scoped(driver);
+  std::vector<std::string> oldLines;
+  driver.ExpectDialog(
+      {104, std::nullopt,
+       {DialogStep::Custom([&](HWND dlg) { oldLines = ListBoxItems(GetDlgItem(dlg, 1001)); }), DialogStep::Press(1)}});
+  tz2::ReconcileLodDistances(old, ip);
+  EXPECT_TRUE(driver.Done()) << driver.Report();
+  EXPECT_EQ(oldLines, (std::vector<std::string>{"LOD2=2147483647", "LOD3=1500", "LOD4=-2147483648", "LOD5=2500",
+                                                "LOD6=3500", "NODISP=15000"}));
+  tz2::ReadLodDistances(d, ip);
+  Expect(d, {1e30f, 1e30f, 1e30f, 1e30f, 1e30f, 1e30f});
 }
 
 TEST_F(ReconcileTest, NoQuestionForEqualNewShortOrForeignFiles) {

@@ -52,13 +52,18 @@ class PreviewTest : public ShellTest {
     chmod(viewer.c_str(), 0755);
     return viewer;
   }
+  // The viewer's first line once it is complete: the shell creates args.txt before it writes
+  // to it, so the file may exist and still be empty (or hold part of the line) for a while.
   std::string WaitForArgs() {
     const std::string args = Path("game/args.txt");
-    for (int i = 0; i < 200 && !std::filesystem::exists(args); ++i) ::usleep(10000);
-    std::ifstream in(args);
-    std::string line;
-    std::getline(in, line);
-    return line;
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+      std::ifstream in(args, std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (text.find('\n') != std::string::npos) return text.substr(0, text.find('\n'));
+      ::usleep(10000);
+    }
+    return text;
   }
 };
 

@@ -8,6 +8,7 @@
 #include "TZ2_Export/skeleton/Animation.h"
 #include "TZ2_Export/skeleton/KeyReduction.h"
 #include "platform/Interaction.h"
+#include "tests/support/Cp1251Text.h"
 
 namespace tz2::testing {
 namespace {
@@ -219,8 +220,8 @@ TEST_F(AnimationSectionTest, FieldOfViewBoneWithoutCameraPortWarnsOnceAndIsAnima
   const std::vector<MessageBoxRecord> boxes = MessageBoxRecords();
   ASSERT_EQ(boxes.size(), 1u);  // the two camera messages share one flag
   EXPECT_EQ(boxes[0].text,
-            "Выгружается объект PORT_CAMERAFOV, однако соответствующий объектPORT_CAMERA не найден. "
-            "Убедитесь, что объект PORT_CAMERA есть и он экспортируется.");
+            Cp1251("Выгружается объект PORT_CAMERAFOV, однако соответствующий объектPORT_CAMERA не найден. "
+                   "Убедитесь, что объект PORT_CAMERA есть и он экспортируется."));
   EXPECT_EQ(boxes[0].caption, "Warning !");
   EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK));
   EXPECT_NEAR(section.bones[0].translations[4][0], 2.0f, 0.002f);
@@ -247,10 +248,13 @@ TEST_F(AnimationSectionTest, CameraPortDrivesTheFieldOfViewBoneAndTheRotationHal
   EXPECT_EQ(section.bones[1].translations[7], (std::array<float, 3>{0, 0, 0}));
   // The rotation port samples as the identity and fills entries frame count + f.
   EXPECT_EQ(section.bones[2].rotations[5], (std::array<float, 4>{0, 0, 0, 1}));
+  // The rotation of the camera's matrix with Y and Z exchanged, made proper as the bones' are:
+  // the exchange mirrors it, so row 2 is negated.
   Mat4 m = Mat4FromMatrix3(camera->GetNodeTM(3 * GetTicksPerFrame()) * s.axisSwap);
   Quat q;
   Point3 t;
   m.m[3][0] = m.m[3][1] = m.m[3][2] = 0.0f;
+  for (int c = 0; c < 3; ++c) m.m[2][c] = -m.m[2][c];
   Mat4ToQuatTrans(m, q, t);
   q = Unsigned(QuatNormalize(q));
   EXPECT_NEAR(s.cameraSamples[3 * (8 + 3) + 0], q.x, 1e-5f);
@@ -325,10 +329,10 @@ TEST_F(AnimationSectionTest, AnimationsBeyondTheIndexLimitsAreRefusedWithTheLimi
 TEST_F(AnimationSectionTest, RangeNotStartingAtZeroAsksAndStartsAtZeroOnYes) {
   for (int answer : {IDYES, IDNO}) {
     ScriptedDriver driver;
-    driver.ExpectBox({"Вы пытаетесь выгрузить анимацию, начиная с ненулевого кадра.\n"
-                      "Это на данный момент не поддерживается,\n"
-                      "поэтому анимация будет выгружена, начиная с нулевого кадра.\n"
-                      "Продолжить ?",
+    driver.ExpectBox({Cp1251("Вы пытаетесь выгрузить анимацию, начиная с ненулевого кадра.\n"
+                             "Это на данный момент не поддерживается,\n"
+                             "поэтому анимация будет выгружена, начиная с нулевого кадра.\n"
+                             "Продолжить ?"),
                       "Warning !", MB_YESNO, 0, answer});
     ScopedInteractionDriver scoped(driver);
     Begin(1);

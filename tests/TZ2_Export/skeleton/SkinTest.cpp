@@ -10,6 +10,7 @@
 #include "TZ2_Export/skeleton/Skin.h"
 #include "host/Physique.h"
 #include "tests/TZ2_Export/scene/SceneFixture.h"
+#include "tests/support/Cp1251Text.h"
 
 namespace tz2 {
 namespace {
@@ -193,9 +194,9 @@ TEST_F(RigidDeformationsTest, ExportStopsWithTheRestartMessageWhenTheKeyIsNotSet
   const auto boxes = MessageBoxRecords();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text,
-            "Плагин только что установил опцию \"USE_2.2_RIGID_DEFORMATIONS=Yes\",\nчтобы анимация в 3DS MAX больше "
-            "соответсвовала тому, что будет в игре.\nПодробнее в документации \"TZ2 Файлы.doc\"\nПожалуйста "
-            "перезагрузите 3DS MAX.");
+            Cp1251("Плагин только что установил опцию \"USE_2.2_RIGID_DEFORMATIONS=Yes\",\nчтобы анимация в 3DS MAX "
+                   "больше соответсвовала тому, что будет в игре.\nПодробнее в документации \"TZ2 Файлы.doc\"\n"
+                   "Пожалуйста перезагрузите 3DS MAX."));
   EXPECT_EQ(boxes[0].caption, "Warning");
   EXPECT_EQ(boxes[0].type, MB_OK);
   EXPECT_FALSE(std::filesystem::exists(TempDirPath() + "/out.tz2"));

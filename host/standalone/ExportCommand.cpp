@@ -50,9 +50,10 @@ std::vector<ExportFileType> ExportFileTypes() {
 
 // The extension of the file-name part of a path (without the dot); empty when none.
 std::string ExtensionOf(const std::string& path) {
-  const std::size_t nameStart = path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1;
+  const std::size_t slash = path.find_last_of("/\\");
   const std::size_t dot = path.find_last_of('.');
-  return dot == std::string::npos || dot < nameStart ? std::string() : path.substr(dot + 1);
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return path.substr(dot + 1);
 }
 
 const ExportFileType* TypeForExtension(const std::vector<ExportFileType>& types, const std::string& ext) {

@@ -92,14 +92,14 @@ TEST_F(ExportCommandTest, TheFieldTakesTheFocusAndTheExtensionPicksTheExporter) 
   EXPECT_EQ(r.exporterClassID, Class_ID(0x7E57E001, 1));
 }
 
-TEST_F(ExportCommandTest, TheTypeListNamesEveryExtensionAndANameWithoutOneGetsTheSelectedType) {
+TEST_F(ExportCommandTest, TheTypeListNamesEveryExtensionAndAFileNameWithoutOneGetsTheSelectedType) {
   std::vector<std::string> items;
   EXPECT_TRUE(Export({DialogStep::Custom([&](HWND d) { items = ListBoxItems(GetDlgItem(d, IDC_EXPORT_FILE_TYPES)); }),
-                      DialogStep::SelectItem(IDC_EXPORT_FILE_TYPES, 1), DialogStep::SetText(IDC_EXPORT_FILE_NAME, "  /tmp/plain  "),
+                      DialogStep::SelectItem(IDC_EXPORT_FILE_TYPES, 1), DialogStep::SetText(IDC_EXPORT_FILE_NAME, "  /tmp/my.dir/plain  "),
                       DialogStep::Press(IDOK)},
                      true));
   EXPECT_EQ(items, (std::vector<std::string>{"Recording Exporter (*.REC)", "Recording Exporter (*.REC2)"}));
-  EXPECT_EQ(g_events, (std::vector<std::string>{"notify 27", "export /tmp/plain.Rec2 selected", "notify 28"}));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"notify 27", "export /tmp/my.dir/plain.Rec2 selected", "notify 28"}));
 }
 
 TEST_F(ExportCommandTest, EveryWayOutButSuccessEndsWithExportFailed) {

@@ -47,9 +47,11 @@ TEST_F(HostExportTest, ASceneExportedOnceExportsAgainToTheSameFile) {
   EXPECT_EQ(BaseTriangles(Read("first.tz2")), 12u);
   EXPECT_FALSE(host_.Exists("again.tz2"));
 
+  fs::remove(host_.Path("first.tz2"));
   r = ExportScene("again.scene.json", {"-o", host_.Path("second.tz2")});  // -o replaces the pasted name
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(BaseTriangles(Read("second.tz2")), 12u);
+  EXPECT_FALSE(host_.Exists("first.tz2"));
 
   r = ExportScene("scene.scene.json", {});  // never exported: the scene's name with .tz2
   EXPECT_EQ(r.status, 0) << r.err;

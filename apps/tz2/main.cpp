@@ -2,7 +2,9 @@
 // staged plug-ins: `tz2 export` exports a scene, `tz2 import` turns a model file into a scene
 // file, `tz2 batch` exports many files at once; `tz2 info`, `tz2 check`, `tz2 dump` and
 // `tz2 gltf` show what a TZ2 file holds, whether it is sound, every value, and the model in
-// any glTF viewer; `tz2 props` lists and edits export properties with the TZ2Tool utility.
+// any glTF viewer; `tz2 props` lists and edits export properties with the TZ2Tool utility,
+// `tz2 scenemain` hangs a scene under a SceneMain dummy and `tz2 nus` lists (and selects) the
+// nodes with a non-uniform scale.
 #include <CLI/CLI.hpp>
 
 #include "apps/tz2/BatchCommand.h"
@@ -13,6 +15,7 @@
 #include "apps/tz2/ImportCommand.h"
 #include "apps/tz2/InfoCommand.h"
 #include "apps/tz2/PropsCommand.h"
+#include "apps/tz2/UtilityCommands.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"tz2: export scenes to TZ2 model files and inspect them"};
@@ -25,6 +28,8 @@ int main(int argc, char** argv) {
   tz2cli::DumpArgs dumpArgs;
   tz2cli::BatchArgs batchArgs;
   tz2cli::PropsArgs propsArgs;
+  tz2cli::SceneMainArgs sceneMainArgs;
+  tz2cli::NusArgs nusArgs;
   tz2cli::AddExportCommand(app, exportArgs);
   tz2cli::AddInfoCommand(app, infoArgs);
   tz2cli::AddImportCommand(app, importArgs);
@@ -33,6 +38,8 @@ int main(int argc, char** argv) {
   tz2cli::AddDumpCommand(app, dumpArgs);
   tz2cli::AddBatchCommand(app, batchArgs);
   tz2cli::AddPropsCommand(app, propsArgs);
+  tz2cli::AddSceneMainCommand(app, sceneMainArgs);
+  tz2cli::AddNusCommand(app, nusArgs);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -46,5 +53,7 @@ int main(int argc, char** argv) {
   if (app.got_subcommand("dump")) return tz2cli::RunDumpCommand(dumpArgs);
   if (app.got_subcommand("batch")) return tz2cli::RunBatchCommand(batchArgs);
   if (app.got_subcommand("props")) return tz2cli::RunPropsCommand(propsArgs);
+  if (app.got_subcommand("scenemain")) return tz2cli::RunSceneMainCommand(sceneMainArgs);
+  if (app.got_subcommand("nus")) return tz2cli::RunNusCommand(nusArgs);
   return 1;
 }

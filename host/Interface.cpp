@@ -12,6 +12,8 @@
 #include "host/Object.h"
 #include "host/Physique.h"
 #include "host/Time.h"
+#include "host/Plugin.h"
+#include "host/standalone/ExportCommand.h"
 #include "host/standalone/PluginRegistry.h"
 #include "host/standalone/Scene.h"
 #include "platform/Debug.h"
@@ -199,6 +201,10 @@ INode* Interface::CreateObjectNode(Object* obj) {
   if (obj == nullptr) return nullptr;
   return TheScene().CreateNode("", nullptr, obj);
 }
+
+BOOL Interface::FileExport() { return RunExportCommand(this, 0); }
+
+BOOL Interface::FileExportSelected() { return RunExportCommand(this, SCENE_EXPORT_SELECTED); }
 
 void Interface::SetSaveRequiredFlag(BOOL require) {
   ++saveRequiredSets_;

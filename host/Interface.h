@@ -1,7 +1,7 @@
 // Interface: the host's core interface as plug-ins see it: the scene's root node and nodes
 // by name, the selection, the current time and animation range, the progress bar, rollup
 // pages of the command panel, viewport redraws, the custom file properties, node deletion
-// and object/node creation, the save-required flag. GetCOREInterface() answers the one
+// and object/node creation, the export command (File > Export), the save-required flag. GetCOREInterface() answers the one
 // interface of the process, which always works on the current scene (host/standalone/Scene.h).
 //
 // The standalone host records what has no screen: progress events go to a progress sink
@@ -124,6 +124,12 @@ class Interface {
   void* CreateInstance(SClass_ID superID, Class_ID classID);
   // A new top-level node with the object (the node takes it); null for a null object.
   INode* CreateObjectNode(Object* obj);
+
+  // File > Export and File > Export Selected: the notifications, the export file dialog, the
+  // exporter chosen by the file's extension and its DoExport (host/standalone/ExportCommand.h).
+  // TRUE when an exporter ran and answered success.
+  BOOL FileExport();
+  BOOL FileExportSelected();
 
   void SetSaveRequiredFlag(BOOL require = TRUE);
   BOOL GetSaveRequiredFlag();

@@ -7,6 +7,8 @@
 #include <iostream>
 
 #include "host/standalone/Cp1251.h"
+#include "host/standalone/ExportCommand.h"
+#include "platform/Modules.h"
 
 namespace tz2cli {
 namespace {
@@ -36,6 +38,11 @@ int CliDriver::AnswerMessageBox(const MessageBoxRecord& box) {
 }
 
 void CliDriver::WorkModalDialog(HWND dialog) {
+  if (DialogModule(dialog) == GetModuleHandleA(nullptr) && DialogTemplateId(dialog) == IDD_EXPORT_FILE) {
+    if (exportFile) AnswerExportFileDialog(dialog, *exportFile);
+    else CloseDialogWindow(dialog);
+    return;
+  }
   const auto found = dialogs.find(DialogTemplateId(dialog));
   if (found == dialogs.end()) {
     CloseDialogWindow(dialog);

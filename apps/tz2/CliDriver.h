@@ -1,6 +1,7 @@
 // The command line's interaction driver: prints every message box to standard error as
 // "caption: text", answers questions from --yes/--no or by asking on a terminal, and works
-// the exporter's dialogs from the command-line options.
+// the exporter's dialogs from the command-line options and the host's export file dialog
+// with the output name (apps/tz2/ExportFileDialog.h).
 #pragma once
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/tz2/ExportFileDialog.h"
 #include "platform/Interaction.h"
 
 namespace tz2cli {
@@ -33,6 +35,8 @@ class CliDriver : public InteractionDriver {
   std::map<int, DialogSettings> dialogs;
   // True when standard input and error are a terminal.
   bool interactive = false;
+  // How the host's export file dialog is answered; without it the dialog is closed.
+  std::optional<ExportFileAnswer> exportFile;
 
   int AnswerMessageBox(const MessageBoxRecord& box) override;
   void WorkModalDialog(HWND dialog) override;

@@ -1,4 +1,5 @@
-// tz2 export: host start-up, scene loading, the exporter's DoExport and the exit status.
+// tz2 export: host start-up, scene loading, the host's export command (the export file dialog
+// answered with the output name, the exporter picked by its extension) and the exit status.
 #include "apps/tz2/ExportCommand.h"
 
 #include <dlfcn.h>
@@ -12,9 +13,13 @@
 #include "apps/tz2/CliDriver.h"
 #include "apps/tz2/HostSession.h"
 #include "apps/tz2/ImportCommand.h"
+#include "TZ2_Export/shell/Tz2Exporter.h"
+#include "TZ3Export/Tz3Exporter.h"
+#include "host/INode.h"
 #include "host/Interface.h"
 #include "host/Plugin.h"
 #include "host/standalone/Cp1251.h"
+#include "host/standalone/ExportCommand.h"
 #include "host/standalone/PluginRegistry.h"
 #include "host/standalone/SceneFile.h"
 #include "platform/Windows.h"
@@ -141,7 +146,9 @@ void AddExportFlags(CLI::App* cmd, ExportArgs& a) {
 void AddExportCommand(CLI::App& app, ExportArgs& a) {
   CLI::App* cmd = app.add_subcommand("export", "Export a scene to a TZ2 model file");
   cmd->add_option("scene", a.scene, "Scene file (.scene.json) or model file (.glb, .gltf, .fbx, .dae, .obj, .3ds, .x ...)")->required();
-  cmd->add_option("-o,--output", a.output, "Output file (default: the scene's name with .tz2)");
+  cmd->add_option("-o,--output", a.output,
+                  "Output file; its extension picks the exporter (.tz2, .tz3) (default: the file the scene was "
+                  "last exported to, else the scene's name with .tz2)");
   AddExportFlags(cmd, a);
   AddSwitch(cmd, "preview", "no-preview", a.preview, "Open the model in the viewer after the export");
   cmd->add_option_function<std::string>("--viewer", [&a](const std::string& v) { a.viewer = v; },
@@ -152,6 +159,10 @@ void AddExportCommand(CLI::App& app, ExportArgs& a) {
       "Fields without a flag keep what the dialog loaded (the ini file beside the plug-in, then the\n"
       "scene's stored options). Without --yes or --no, questions are asked on a terminal and answered\n"
       "No otherwise. Message boxes are printed to standard error as 'caption: text'.\n\n"
+      "The export runs as the host's File > Export: the output name goes into its file dialog,\n"
+      "where the name the scene was last exported to is offered (on a terminal it is shown and\n"
+      "another may be typed). A .tz3 name runs the TZ3 exporter: it writes no file, selects the\n"
+      "nodes with a non-uniform scale and prints their names.\n\n"
       "Exit status: 0 written, 2 cannot create the file, 3 no valid objects, 4 no materials,\n"
       "5 too many groups (the file is written), 6 cancelled (a question answered No), 7 refused:\n"
       "the model exceeds a limit of the file format (bones, frames, keys, a batch's size), 1 any\n"
@@ -166,11 +177,6 @@ int RunExportCommand(const ExportArgs& a) {
     std::cerr << "tz2: " << error << "\n";
     return 1;
   }
-  std::unique_ptr<SceneExport> exporter = ThePluginRegistry().CreateExporterForExtension("tz2");
-  if (!exporter) {
-    std::cerr << "tz2: no TZ2 exporter plug-in was loaded from " << session.Folders().plugins << "\n";
-    return 1;
-  }
   CliDriver driver;
   driver.interactive = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
   driver.questions = a.yes ? Answer::Yes : a.no ? Answer::No : Answer::Ask;
@@ -181,18 +187,28 @@ int RunExportCommand(const ExportArgs& a) {
     driver.dialogs[kOptionsDialog].prepare = [&a, &previewUnticked](HWND dialog) {
       UntickPreviewWithoutViewer(dialog, a.trace, previewUnticked);
     };
+  driver.exportFile = ExportFileAnswer{a.output, DefaultOutput(a.scene), driver.interactive};
   ScopedInteractionDriver scoped(driver);
 
-  const std::string output = a.output.empty() ? DefaultOutput(a.scene) : a.output;
-  exporter->DoExport(output.c_str(), nullptr, GetCOREInterface(), FALSE, a.hostSelected ? SCENE_EXPORT_SELECTED : 0);
-  const int result = session.LastExportResult();
+  // File > Export (Export Selected for --selected), as a user runs it in the host.
+  Interface* ip = GetCOREInterface();
+  if (a.hostSelected) ip->FileExportSelected();
+  else ip->FileExport();
+  const ExportCommandRecord run = LastExportCommand();
   if (previewUnticked) RestorePreviewOption(session.Folders());
 
   if (!a.saveScene.empty() && !SaveSceneFile(a.saveScene, &error)) {
     std::cerr << "tz2: " << error << "\n";
     return 1;
   }
-  return ExitStatus(result, session.LastExportExceededLimit());
+  using Outcome = ExportCommandRecord::Outcome;
+  if (run.outcome == Outcome::NoExporter) return 1;  // the host's box said why
+  if (run.outcome == Outcome::NotRun || run.outcome == Outcome::Cancelled) return ExitStatus(-3, false);
+  if (run.exporterClassID == tz2::kTz2ExportClassID)
+    return ExitStatus(session.LastExportResult(), session.LastExportExceededLimit());
+  if (run.exporterClassID == tz3::kTz3ExporterClassID)  // it selects the non-uniformly scaled nodes
+    for (int i = 0; i < ip->GetSelNodeCount(); ++i) std::cout << Cp1251ToUtf8(ip->GetSelNode(i)->GetName()) << "\n";
+  return run.outcome == Outcome::Succeeded ? 0 : 1;
 }
 
 }  // namespace tz2cli

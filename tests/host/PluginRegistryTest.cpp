@@ -8,55 +8,9 @@
 
 #include "host/Plugin.h"
 #include "host/standalone/PluginRegistry.h"
+#include "tests/support/TestExporter.h"
 
 namespace {
-
-class TestExporter : public SceneExport {
- public:
-  TestExporter(std::vector<const char*> exts, const char* desc)
-      : exts_(std::move(exts)), desc_(desc) {}
-  int ExtCount() override { return static_cast<int>(exts_.size()); }
-  const char* Ext(int n) override { return n >= 0 && n < ExtCount() ? exts_[n] : ""; }
-  const char* LongDesc() override { return desc_; }
-  const char* ShortDesc() override { return desc_; }
-  const char* AuthorName() override { return ""; }
-  const char* CopyrightMessage() override { return ""; }
-  const char* OtherMessage1() override { return ""; }
-  const char* OtherMessage2() override { return ""; }
-  unsigned int Version() override { return 100; }
-  void ShowAbout(HWND) override {}
-  int DoExport(const char*, ExpInterface*, Interface*, BOOL, DWORD) override { return 1; }
-
- private:
-  std::vector<const char*> exts_;
-  const char* desc_;
-};
-
-// A descriptor with settable answers; Create makes an exporter (for the scene-export super
-// class) and counts the objects made.
-class TestDesc : public ClassDesc2 {
- public:
-  TestDesc(const char* name, SClass_ID sclass, Class_ID id, std::vector<const char*> exts = {},
-           int isPublic = TRUE)
-      : name_(name), sclass_(sclass), id_(id), exts_(std::move(exts)), public_(isPublic) {}
-  int IsPublic() override { return public_; }
-  void* Create(BOOL) override {
-    ++created;
-    return static_cast<SceneExport*>(new TestExporter(exts_, name_));
-  }
-  const char* ClassName() override { return name_; }
-  SClass_ID SuperClassID() override { return sclass_; }
-  Class_ID ClassID() override { return id_; }
-  const char* Category() override { return "Test Category"; }
-  int created = 0;
-
- private:
-  const char* name_;
-  SClass_ID sclass_;
-  Class_ID id_;
-  std::vector<const char*> exts_;
-  int public_;
-};
 
 TEST(PluginRegistry, ClassesAreFoundBySuperClassAndClassId) {
   PluginRegistry registry;

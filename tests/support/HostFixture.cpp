@@ -30,3 +30,16 @@ const std::string& HostTest::TempDir() {
   }
   return tempDir_;
 }
+
+void StagedModuleTest::TearDown() {
+  loader_.UnloadAll();
+  HostTest::TearDown();
+}
+
+::testing::AssertionResult StagedModuleTest::LoadStaged(const std::string& fileName) {
+  const std::string path = (std::filesystem::path(TZ2_STAGE_DIR) / "plugins" / fileName).string();
+  if (loader_.LoadModule(path)) return ::testing::AssertionSuccess();
+  std::string why = "no report";
+  if (!loader_.Reports().empty()) why = FormatModuleReport(loader_.Reports().back());
+  return ::testing::AssertionFailure() << path << " did not load: " << why;
+}

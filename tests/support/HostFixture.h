@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "host/standalone/ModuleLoader.h"
+
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -19,4 +21,16 @@ class HostTest : public ::testing::Test {
  private:
   int expectedAssertions_ = 0;
   std::string tempDir_;
+};
+
+// A HostTest that loads staged plug-in modules (build/stage/plugins/<file>) in-process with
+// the host's module loader and the host's registry; they are unloaded after the test. Only
+// modules that write nothing beside themselves may be loaded from the stage; the others run
+// in a PrivateHost folder.
+class StagedModuleTest : public HostTest {
+ protected:
+  void TearDown() override;
+  // Loads the module; a failure names the loader's report.
+  ::testing::AssertionResult LoadStaged(const std::string& fileName);
+  ModuleLoader loader_;
 };

@@ -30,7 +30,7 @@ QNExchangeInterface::QNExchangeInterface()
 QNExchangeInterface& TheExchangeInterface() { return g_interface; }
 
 FPStatus QNExchangeInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue& result, FPParams* p) {
-  const HWND panel = TheExchangeUtility().panel;
+  const HWND panel = TheExchangeUtility().Panel();
   switch (fid) {
     case kRequestMeshForLighting:
       gotMesh = 0;

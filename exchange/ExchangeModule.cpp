@@ -6,8 +6,6 @@
 namespace qnexchange {
 namespace {
 
-HINSTANCE g_instance = nullptr;
-
 // Push buttons: centred multi-line text.
 constexpr DWORD BS_CENTER = 0x0300;
 constexpr DWORD BS_MULTILINE = 0x2000;
@@ -37,7 +35,7 @@ DialogTemplate PanelDialog() {
 }  // namespace
 
 void SetModuleInstance(HINSTANCE instance) {
-  g_instance = instance;
+  theModule.SetInstance(instance);
   if (!instance) return;
   RegisterDialogTemplate(instance, IDD_PANEL, PanelDialog());
   RegisterString(instance, IDS_LIBDESCRIPTION, "Level editor exchange utility (Ashgrove)");
@@ -48,14 +46,7 @@ void SetModuleInstance(HINSTANCE instance) {
   RegisterString(instance, IDS_ERROR, "Error");
 }
 
-HINSTANCE ModuleInstance() { return g_instance; }
-
-const char* LoadResourceString(UINT id) {
-  static char buffer[256];
-  if (!g_instance) return nullptr;
-  if (LoadStringA(g_instance, id, buffer, sizeof buffer) <= 0) return nullptr;
-  return buffer;
-}
+HINSTANCE ModuleInstance() { return theModule.Instance(); }
 
 bool OptionsFilePath(std::string& path) {
   char modulePath[1024] = {};

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/PluginModule.h"
 #include "platform/WinTypes.h"
 
 namespace qnexchange {
@@ -24,14 +25,17 @@ inline constexpr int IDC_SELECTED_LABEL = 1004;
 inline constexpr int IDC_REQUEST_LMESH = 1005;
 inline constexpr int IDC_GET_OBJECTS = 1006;
 
+// The module's own record (instance, controls initialised, string buffer).
+inline PluginModule theModule;
+
 // The module handle: set by the module's entry point. Setting it declares the module's
 // dialog and strings.
 void SetModuleInstance(HINSTANCE instance);
 HINSTANCE ModuleInstance();
 
-// LoadStringA from the module into one shared 256-byte buffer (valid until the next call);
-// null when the module handle is not set or the string does not exist.
-const char* LoadResourceString(UINT id);
+// String `id` of the module, read into the module's one 256-byte buffer (valid until the
+// next string is read); null when the module handle is not set or the string is missing.
+inline const char* LoadResourceString(UINT id) { return theModule.GetString(id); }
 
 // The options file: "QNExchange.ini" in the folder of the module loaded as "QNExchange.dlu"
 // (of the host program when no module has that name); false when a path query fails.

@@ -109,25 +109,17 @@ ClassDesc* GetExchangeDesc() {
   return &desc;
 }
 
-void ExchangeUtility::BeginEditParams(Interface* hostIp, IUtil* hostIu) {
-  ip = hostIp;
-  iu = hostIu;
+void ExchangeUtility::BeginEditParams(Interface* ip, IUtil*) {
   // The resource strings share one buffer, which the panel's WM_INITDIALOG reads into again
   // before the page takes its title: keep a copy.
   const char* params = LoadResourceString(IDS_PARAMS);
   const std::string title = params != nullptr ? params : "";
-  panel = ip->AddRollupPage(ModuleInstance(), MAKEINTRESOURCE(IDD_PANEL), PanelDlgProc, title.c_str(), 0, 0,
-                            ROLLUP_CAT_STANDARD);
-  if (panel != nullptr) LoadOption(panel);
+  OpenPage(ip, ModuleInstance(), IDD_PANEL, PanelDlgProc, title.c_str());
+  if (Panel() != nullptr) LoadOption(Panel());
 }
 
-void ExchangeUtility::EndEditParams(Interface* hostIp, IUtil*) {
-  ip = nullptr;
-  iu = nullptr;
-  if (hostIp != nullptr && panel != nullptr) hostIp->DeleteRollupPage(panel);
-  panel = nullptr;
-}
+void ExchangeUtility::EndEditParams(Interface* ip, IUtil*) { ClosePage(ip); }
 
-void ExchangeUtility::SelectionSetChanged(Interface* hostIp, IUtil*) { ShowSelectionCount(panel, hostIp); }
+void ExchangeUtility::SelectionSetChanged(Interface* ip, IUtil*) { ShowSelectionCount(Panel(), ip); }
 
 }  // namespace qnexchange

@@ -8,22 +8,18 @@
 #pragma once
 
 #include "host/ClassDesc.h"
-#include "host/Plugin.h"
+#include "host/RollupUtility.h"
 
 namespace qnexchange {
 
-class ExchangeUtility : public UtilityObj {
+class ExchangeUtility : public RollupUtility {
  public:
   void BeginEditParams(Interface* ip, IUtil* iu) override;
   void EndEditParams(Interface* ip, IUtil* iu) override;
+  // Shows the selection count on the panel.
   void SelectionSetChanged(Interface* ip, IUtil* iu) override;
+  // The one static object is never deleted.
   void DeleteThis() override {}
-  void SetStartupParam(const char*) override {}
-
-  // The panel window; null while the utility is closed.
-  HWND panel = nullptr;
-  Interface* ip = nullptr;
-  IUtil* iu = nullptr;
 };
 
 // The one utility object.

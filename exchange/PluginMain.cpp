@@ -3,22 +3,13 @@
 // the class count, the class descriptor and the SDK version it was built for.
 #include "exchange/ExchangeModule.h"
 #include "exchange/ExchangeUtility.h"
-#include "host/CustomControls.h"
 #include "host/Plugin.h"
 #include "platform/Windows.h"
-
-namespace {
-bool g_controlsInitialised = false;
-}
 
 PLUGIN_EXPORT BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID) {
   if (fdwReason == DLL_PROCESS_ATTACH) {
     qnexchange::SetModuleInstance(hinstDLL);
-    if (!g_controlsInitialised) {
-      g_controlsInitialised = true;
-      InitCustomControls(hinstDLL);
-      InitCommonControls();
-    }
+    qnexchange::theModule.InitControlsOnce(hinstDLL, true);
   }
   return TRUE;
 }

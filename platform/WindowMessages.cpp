@@ -48,7 +48,7 @@ LRESULT SendCopyData(HWND handle, WPARAM wParam, LPARAM lParam) {
   copy.cbData = original->cbData;
   copy.lpData = original->cbData ? payload.data() : nullptr;
   const LRESULT result = Dispatch(handle, WM_COPYDATA, wParam, reinterpret_cast<LPARAM>(&copy));
-  std::memset(payload.data(), 0xDD, payload.size());
+  if (!payload.empty()) std::memset(payload.data(), 0xDD, payload.size());
   return result;
 }
 

@@ -4,6 +4,8 @@
 #                      scenes (below 128 kB: a seed is exported thousands of times)
 #   fuzz_tz2_reader    the examples and every imported model exported to TZ2 files
 #   fuzz_ini           the host's physique.ini and an exporter options file
+#   fuzz_exchange_payloads  an editor faces answer, a lighting mesh and an objects answer,
+#                      and the meshes stream `tz2 exchange` sends for the example crate
 # The scenes and files are made with the regular build's tz2 (build/stage/bin/tz2) when it
 # is there; without it the corpus holds the examples and the ini files only. Existing seeds
 # are kept (a fuzzer adds what it finds to its folder).
@@ -11,11 +13,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-fuzz/corpus}
-mkdir -p "$out/fuzz_scene_export" "$out/fuzz_tz2_reader" "$out/fuzz_ini"
+mkdir -p "$out/fuzz_scene_export" "$out/fuzz_tz2_reader" "$out/fuzz_ini" "$out/fuzz_exchange_payloads"
 cp examples/*.scene.json "$out/fuzz_scene_export/"
 cp host/standalone/plugcfg/physique.ini "$out/fuzz_ini/"
 printf '; options\r\n[TZ2EXPORT OPTIONS]\r\nExportHidden=0\r\nScale=100.000000\r\nTZ2ViewPath="C:\\Games\\_TZ2View.exe"\r\n\r\n[other]\r\nk = " v "\r\n' \
   >"$out/fuzz_ini/options.ini"
+# Level editor payloads (little-endian): one face with one material; a preset table, a mesh of
+# one face on preset slot 0 and the end; a material table, that mesh and the end.
+payloads=$out/fuzz_exchange_payloads
+face124() { head -c 120 /dev/zero; printf '\xff\xff\xff\x7f'; }
+{ printf '\x01\x00'; head -c 66 /dev/zero; printf '\x01\x00\x00\x00Wood\x00wood.tga\x00'; } >"$payloads/faces.bin"
+{ printf '\x02\x00\x00\x00\x01\x00\x00\x00\x02lm.tga\x00\x01\x00\x00\x00Wall\x00\x01\x00\x00\x00'; face124
+  printf '\x00\x00\x00\x00'; } >"$payloads/lighting.bin"
+{ printf '\x03\x00\x00\x00\x01\x00\x00\x00Brick\x00\x01brick.tga\x00\x01\x00\x00\x00Wall\x00\x01\x00\x00\x00'; face124
+  printf '\x00\x00\x00\x00'; } >"$payloads/objects.bin"
 
 tz2=build/stage/bin/tz2
 [ -x "$tz2" ] || { echo "fuzz-corpus: no $tz2, seeds from the examples only"; exit 0; }
@@ -27,6 +38,8 @@ mkdir "$home/plugins"
 for m in build/stage/plugins/*; do ln -s "$PWD/$m" "$home/plugins/"; done
 cp host/standalone/plugcfg/physique.ini "$home/plugcfg/"
 export TZ2_HOME=$home
+"$tz2" exchange to-editor examples/crate.scene.json --select Crate --keep --stream-out "$payloads/crate-meshes.bin" \
+  >/dev/null 2>&1 || true
 scenes=$home/scenes
 mkdir -p "$scenes"
 cp examples/*.scene.json "$scenes/"
@@ -44,4 +57,4 @@ for scene in "$scenes"/*.scene.json; do
   "$tz2" export "$scene" -o "$out/fuzz_tz2_reader/$name-static.tz2" --no-preview --all --yes --no-animation \
     --no-lod >/dev/null 2>&1 || true
 done
-echo "fuzz-corpus: $(ls "$out/fuzz_scene_export" | wc -l) scenes, $(ls "$out/fuzz_tz2_reader" | wc -l) TZ2 files, $(ls "$out/fuzz_ini" | wc -l) ini files in $out"
+echo "fuzz-corpus: $(ls "$out/fuzz_scene_export" | wc -l) scenes, $(ls "$out/fuzz_tz2_reader" | wc -l) TZ2 files, $(ls "$out/fuzz_ini" | wc -l) ini files, $(ls "$payloads" | wc -l) payloads in $out"

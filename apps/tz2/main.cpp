@@ -4,12 +4,15 @@
 // `tz2 gltf` show what a TZ2 file holds, whether it is sound, every value, and the model in
 // any glTF viewer; `tz2 props` lists and edits export properties with the TZ2Tool utility,
 // `tz2 scenemain` hangs a scene under a SceneMain dummy and `tz2 nus` lists (and selects) the
-// nodes with a non-uniform scale.
+// nodes with a non-uniform scale; `tz2 exchange` exchanges geometry with the level editor's
+// stand-in, and `tz2 call` calls a function a plug-in publishes.
 #include <CLI/CLI.hpp>
 
 #include "apps/tz2/BatchCommand.h"
+#include "apps/tz2/CallCommand.h"
 #include "apps/tz2/CheckCommand.h"
 #include "apps/tz2/DumpCommand.h"
+#include "apps/tz2/ExchangeCommand.h"
 #include "apps/tz2/ExportCommand.h"
 #include "apps/tz2/GltfCommand.h"
 #include "apps/tz2/ImportCommand.h"
@@ -30,6 +33,8 @@ int main(int argc, char** argv) {
   tz2cli::PropsArgs propsArgs;
   tz2cli::SceneMainArgs sceneMainArgs;
   tz2cli::NusArgs nusArgs;
+  tz2cli::ExchangeArgs exchangeArgs;
+  tz2cli::CallArgs callArgs;
   tz2cli::AddExportCommand(app, exportArgs);
   tz2cli::AddInfoCommand(app, infoArgs);
   tz2cli::AddImportCommand(app, importArgs);
@@ -40,6 +45,8 @@ int main(int argc, char** argv) {
   tz2cli::AddPropsCommand(app, propsArgs);
   tz2cli::AddSceneMainCommand(app, sceneMainArgs);
   tz2cli::AddNusCommand(app, nusArgs);
+  tz2cli::AddExchangeCommand(app, exchangeArgs);
+  tz2cli::AddCallCommand(app, callArgs);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -55,5 +62,7 @@ int main(int argc, char** argv) {
   if (app.got_subcommand("props")) return tz2cli::RunPropsCommand(propsArgs);
   if (app.got_subcommand("scenemain")) return tz2cli::RunSceneMainCommand(sceneMainArgs);
   if (app.got_subcommand("nus")) return tz2cli::RunNusCommand(nusArgs);
+  if (app.got_subcommand("exchange")) return tz2cli::RunExchangeCommand(exchangeArgs);
+  if (app.got_subcommand("call")) return tz2cli::RunCallCommand(callArgs);
   return 1;
 }

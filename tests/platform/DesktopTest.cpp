@@ -120,6 +120,10 @@ TEST_F(DesktopTest, CopyDataRoundTripBetweenTwoWindows) {
   SendMessageA(panel, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&request));
   EXPECT_NE(panelLog.payloadAddress, text) << "the receiver gets a copy";
   EXPECT_EQ(panelLog.payloads[1], std::string(text, sizeof text));
+  request.cbData = 0;  // an empty payload arrives as no data
+  SendMessageA(panel, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&request));
+  EXPECT_EQ(panelLog.payloadAddress, nullptr);
+  EXPECT_EQ(panelLog.payloads[2], "");
   EXPECT_FALSE(PostMessageA(panel, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&request))) << "sent only";
   EXPECT_EQ(GetLastError(), ERROR_MESSAGE_SYNC_ONLY);
 }

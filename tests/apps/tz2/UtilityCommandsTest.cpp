@@ -108,6 +108,16 @@ TEST_F(UtilityCommandsTest, NusPrintsTheSelectedNodesAndSavesTheSelection) {
   ResetScene();
 }
 
+TEST_F(UtilityCommandsTest, SceneMainInterfaceOnlyShowsItsBoxThroughTheFunctionDispatch) {
+  Tz2Run r = host_.Tz2({"call", Path("a.scene.json"), "SceneMainInterface.CreateSceneMain", "-o", Path("out.scene.json")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("requestmesh: CreateSceneMain\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(host_.Exists("out.scene.json"));  // nothing was created, so nothing is saved
+  r = host_.Tz2({"call", Path("a.scene.json"), "SceneMainInterface.Create"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tz2: SceneMainInterface has no function \"Create\" (functions: CreateSceneMain)\n");
+}
+
 TEST_F(UtilityCommandsTest, BadInputIsOneLineAndWritesNothing) {
   host_.Write("bad.scene.json", R"({"format": "quarn-scene", "version": 1, "nodez": []})");
   const std::vector<std::vector<std::string>> runs = {

@@ -8,9 +8,8 @@
 //
 // The child may use at most three quarters of the machine's memory, so that a file declaring
 // absurd counts fails at once with a clear reason instead of pushing the machine into swap
-// (not under AddressSanitizer, whose shadow memory needs the address space; there
-// ASAN_OPTIONS allocator_may_return_null=1 with max_allocation_size_mb has that effect on
-// single allocations, where the sanitizer would otherwise report and abort).
+// (not under AddressSanitizer, whose shadow memory needs the address space, and whose
+// operator new aborts on a failed allocation, whatever its options say).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -2,7 +2,6 @@
 // that crashes the reading library, references that lead nowhere, numbers that are not finite
 // or do not fit, counts no file could hold, and a model over a limit of the file format.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -203,17 +202,18 @@ TEST_F(HostileInputTest, NonFiniteDistancesAndAHugeQualityAreTamed) {
   for (float d : f.header.lodDistances) EXPECT_EQ(d, 1e30f);
 }
 
-// Counts no file of that size could hold get a reason, not "std::bad_alloc". The importing
-// child may use three quarters of the machine's memory. Under AddressSanitizer its address
-// space cannot be capped (the shadow memory takes it) and a failed allocation is a report
-// and an abort, so these runs tell the sanitizer to fail an allocation over the same cap as
-// the C++ allocator does, with std::bad_alloc (other builds ignore the variable).
+// Counts no file of that size could hold get a reason, not "std::bad_alloc". The files whose
+// counts reach an allocation are left out under AddressSanitizer: the child's address space
+// cannot be capped there (the shadow memory takes it), and the sanitizer's operator new
+// reports a failed allocation and aborts even with ASAN_OPTIONS=allocator_may_return_null=1
+// (which makes only malloc return null); those allocations are Assimp's, made with new, so
+// the import ends as a crash (signal 6).
 TEST_F(HostileInputTest, AbsurdCountsAreNamed) {
-  const auto memory = static_cast<unsigned long long>(sysconf(_SC_PHYS_PAGES)) *
-                      static_cast<unsigned long long>(sysconf(_SC_PAGE_SIZE));
-  const std::vector<std::string> env = {
-      "ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=" +
-      std::to_string(memory / 4 * 3 >> 20)};
+#if defined(__SANITIZE_ADDRESS__)
+  const bool allocationsAbort = true;
+#else
+  const bool allocationsAbort = false;
+#endif
   host_.Write("huge.ply",
               "ply\nformat ascii 1.0\nelement vertex 4000000000\nproperty float x\nproperty float y\n"
               "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n");
@@ -225,7 +225,8 @@ TEST_F(HostileInputTest, AbsurdCountsAreNamed) {
                                                        {"huge.dae", ": the file declares more data than it holds"},
                                                        {"nan.off", ": the header's vertex count 'nan' is not a whole number"}};
   for (const auto& [file, reason] : cases) {
-    const Tz2Run r = Tz2({"import", Path(file), "-o", Path("out.scene.json")}, env);
+    if (allocationsAbort && std::string(file) != "nan.off") continue;
+    const Tz2Run r = Tz2({"import", Path(file), "-o", Path("out.scene.json")});
     EXPECT_EQ(r.status, 1) << file;
     EXPECT_NE(r.err.find("tz2: " + Path(file) + reason), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("bad_alloc"), std::string::npos) << r.err;

@@ -4,9 +4,12 @@
 // CesiumMan (4.7k triangles, 19 bones, 61 frames, six levels).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "TZ2_Export/shell/ExportDriver.h"
 #include "TZ2_Export/shell/Module.h"
@@ -52,19 +55,55 @@ bool Import(benchmark::State& state, const char* model, bool isolated = true) {
   return false;
 }
 
-// The import as tz2 runs it: read and converted in a child process, handed back as a scene
-// file and loaded.
-void ImportOnly(benchmark::State& state, const char* model) {
-  ExportSession session;
-  for (auto _ : state)
-    if (!Import(state, model)) break;
+// CPU time (user and system) of this process's ended children, in milliseconds.
+double ChildrenCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-// The same work in this process, unprotected: the difference is the cost of the isolation.
+// The import as tz2 runs it: read and converted in a child process, handed back as a scene
+// document and loaded. The CPU column is this process's part (loading the document); the
+// counter child_cpu_ms is the child's (reading, converting, writing the document, ending).
+// Their sum against ImportInProcess's CPU time is the isolation's cost in work, which a
+// loaded machine does not blur as it blurs wall time.
+void ImportOnly(benchmark::State& state, const char* model) {
+  ExportSession session;
+  const double before = ChildrenCpuMs();
+  for (auto _ : state)
+    if (!Import(state, model)) break;
+  state.counters["child_cpu_ms"] = benchmark::Counter(ChildrenCpuMs() - before, benchmark::Counter::kAvgIterations);
+}
+
+// The same work in this process, unprotected, again and again: every import after the first
+// finds its memory mapped and its caches warm.
 void ImportInProcess(benchmark::State& state, const char* model) {
   ExportSession session;
   for (auto _ : state)
     if (!Import(state, model, false)) break;
+}
+
+// The same work unprotected in a new process each time (a child that reads, converts and
+// ends without handing anything back), as one run of tz2 would do it without the isolation:
+// its memory is new. ImportOnly minus this is what handing the scene back costs (writing,
+// sending and loading the document); the forking and ending of a process are in both.
+void ImportInFreshProcess(benchmark::State& state, const char* model) {
+  ExportSession session;
+  const double before = ChildrenCpuMs();
+  for (auto _ : state) {
+    const pid_t child = fork();
+    if (child == 0) {
+      tz2import::ImportReport report;
+      std::string error;
+      _exit(tz2import::ImportModelInProcess(kModels + model, {}, report, error) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the import in a new process failed");
+      break;
+    }
+  }
+  state.counters["child_cpu_ms"] = benchmark::Counter(ChildrenCpuMs() - before, benchmark::Counter::kAvgIterations);
 }
 
 void ImportAndExport(benchmark::State& state, const char* model) {
@@ -89,6 +128,8 @@ BENCHMARK_CAPTURE(ImportOnly, ClearCoatTest, kClearCoat)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(ImportOnly, CesiumMan, kCesiumMan)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ImportInProcess, ClearCoatTest, kClearCoat)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ImportInProcess, CesiumMan, kCesiumMan)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ImportInFreshProcess, ClearCoatTest, kClearCoat)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ImportInFreshProcess, CesiumMan, kCesiumMan)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ImportAndExport, ClearCoatTest, kClearCoat)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ImportAndExport, CesiumMan, kCesiumMan)->Unit(benchmark::kMillisecond);
 

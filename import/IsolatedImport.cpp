@@ -8,7 +8,8 @@
 //
 // The child may use at most three quarters of the machine's memory, so that a file declaring
 // absurd counts fails at once with a clear reason instead of pushing the machine into swap
-// (not under AddressSanitizer, whose shadow memory needs the address space).
+// (not under AddressSanitizer, whose shadow memory needs the address space, and whose
+// operator new aborts on a failed allocation, whatever its options say).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/standalone/Scene.h"
 #include "host/standalone/SceneFile.h"
@@ -89,14 +91,17 @@ void LimitMemory() {
 }
 
 std::string ReadAll(int fd) {
-  std::string bytes;
-  char buffer[1 << 16];
+  std::string bytes(std::size_t{1} << 16, '\0');
+  std::size_t size = 0;
   for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (size == bytes.size()) bytes.resize(2 * size);
+    const ssize_t n = read(fd, bytes.data() + size, bytes.size() - size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (n <= 0) break;
+    size += static_cast<std::size_t>(n);
   }
+  bytes.resize(size);
+  return bytes;
 }
 
 }  // namespace
@@ -112,6 +117,7 @@ bool ImportModel(const std::string& path, const ImportOptions& options, ImportRe
     error = path + ": cannot start the importer (" + std::strerror(errno) + ")";
     return false;
   }
+  fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);  // fewer turns between the processes (the system may refuse)
   const pid_t child = fork();
   if (child < 0) {
     error = path + ": cannot start the importer (" + std::strerror(errno) + ")";
@@ -126,28 +132,37 @@ bool ImportModel(const std::string& path, const ImportOptions& options, ImportRe
   close(fds[1]);
   const std::string bytes = ReadAll(fds[0]);
   close(fds[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
 
-  std::optional<std::string> scene, failure;
+  std::optional<std::string_view> scene;
+  std::optional<std::string> failure;
   for (std::size_t at = 0; at + 5 <= bytes.size();) {
     std::uint32_t length = 0;
     std::memcpy(&length, bytes.data() + at + 1, 4);
     if (bytes.size() - at - 5 < length) break;  // cut off by a crash
     const char type = bytes[at];
-    std::string text = bytes.substr(at + 5, length);
+    const std::string_view record(bytes.data() + at + 5, length);
     at += 5 + length;
     switch (type) {
       case kWarning:
-        report.warnings.push_back(text);
-        if (report.onWarning) report.onWarning(text);
+        report.warnings.emplace_back(record);
+        if (report.onWarning) report.onWarning(report.warnings.back());
         break;
-      case kClip: report.clips.push_back(std::move(text)); break;
-      case kClipIndex: report.clipIndex = std::atoi(text.c_str()); break;
-      case kScene: scene = std::move(text); break;
-      case kError: failure = std::move(text); break;
+      case kClip: report.clips.emplace_back(record); break;
+      case kClipIndex: report.clipIndex = std::atoi(std::string(record).c_str()); break;
+      case kScene: scene = record; break;
+      case kError: failure = std::string(record); break;
     }
+  }
+  // The scene is loaded while the child's memory is being given back.
+  std::string loadError;
+  std::unique_ptr<Scene> loaded;
+  try {
+    if (scene) loaded = ParseSceneBinary(*scene, path, &loadError);
+  } catch (const std::bad_alloc&) {
+    loadError = path + ": the imported scene takes more than this machine's memory";
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFSIGNALED(status)) {
     error = path + ": the importer crashed (signal " + std::to_string(WTERMSIG(status)) + ")";
@@ -162,8 +177,10 @@ bool ImportModel(const std::string& path, const ImportOptions& options, ImportRe
     error = *failure;
     return false;
   }
-  std::unique_ptr<Scene> loaded = ParseSceneBinary(*scene, path, &error);
-  if (loaded == nullptr) return false;
+  if (loaded == nullptr) {
+    error = loadError;
+    return false;
+  }
   SetCurrentScene(std::move(loaded));
   TheScene().SetSaveRequired(false);
   return true;

@@ -3,6 +3,9 @@
 #   fuzz_scene_export  the example scenes, and the small shared test models imported into
 #                      scenes (below 128 kB: a seed is exported thousands of times)
 #   fuzz_tz2_reader    the examples and every imported model exported to TZ2 files
+#   fuzz_scene_binary  the same scenes as the packed scene document the importer's child
+#                      hands back (below 128 kB), made by build-fuzz/fuzz/fuzz_scene_seeds
+#                      (scripts/fuzz.sh builds it)
 #   fuzz_ini           the host's physique.ini and an exporter options file
 #   fuzz_exchange_payloads  an editor faces answer, a lighting mesh and an objects answer,
 #                      and the meshes stream `tz2 exchange` sends for the example crate
@@ -13,8 +16,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-fuzz/corpus}
-mkdir -p "$out/fuzz_scene_export" "$out/fuzz_tz2_reader" "$out/fuzz_ini" "$out/fuzz_exchange_payloads"
+mkdir -p "$out/fuzz_scene_export" "$out/fuzz_tz2_reader" "$out/fuzz_scene_binary" "$out/fuzz_ini" "$out/fuzz_exchange_payloads"
 cp examples/*.scene.json "$out/fuzz_scene_export/"
+seeds=build-fuzz/fuzz/fuzz_scene_seeds
+# Scene files as packed scene documents (a scene the seed maker refuses is named and skipped).
+packed() {
+  [ -x "$seeds" ] || return 0
+  local dir
+  dir=$(mktemp -d)
+  "$seeds" "$@" "$dir" || true
+  find "$dir" -name '*.bin' -size -128k -exec cp {} "$out/fuzz_scene_binary/" \;
+  rm -rf "$dir"
+}
+packed examples/*.scene.json
 cp host/standalone/plugcfg/physique.ini "$out/fuzz_ini/"
 printf '; options\r\n[TZ2EXPORT OPTIONS]\r\nExportHidden=0\r\nScale=100.000000\r\nTZ2ViewPath="C:\\Games\\_TZ2View.exe"\r\n\r\n[other]\r\nk = " v "\r\n' \
   >"$out/fuzz_ini/options.ini"
@@ -50,6 +64,7 @@ for model in gltf/simple_skin.gltf gltf/CesiumMan.glb x/anim_test.x fbx/3dsmax_b
   "$tz2" import "$models/$model" -o "$scenes/$name.scene.json" 2>/dev/null || true
 done
 find "$scenes" -name '*.scene.json' -size -128k -exec cp {} "$out/fuzz_scene_export/" \;
+packed "$scenes"/*.scene.json
 for scene in "$scenes"/*.scene.json; do
   name=$(basename "$scene" .scene.json)
   "$tz2" export "$scene" -o "$out/fuzz_tz2_reader/$name.tz2" --no-preview --all --yes --animation --lod \
@@ -57,4 +72,5 @@ for scene in "$scenes"/*.scene.json; do
   "$tz2" export "$scene" -o "$out/fuzz_tz2_reader/$name-static.tz2" --no-preview --all --yes --no-animation \
     --no-lod >/dev/null 2>&1 || true
 done
-echo "fuzz-corpus: $(ls "$out/fuzz_scene_export" | wc -l) scenes, $(ls "$out/fuzz_tz2_reader" | wc -l) TZ2 files, $(ls "$out/fuzz_ini" | wc -l) ini files, $(ls "$payloads" | wc -l) payloads in $out"
+echo "fuzz-corpus: $(ls "$out/fuzz_scene_export" | wc -l) scenes, $(ls "$out/fuzz_tz2_reader" | wc -l) TZ2 files," \
+  "$(ls "$out/fuzz_scene_binary" | wc -l) packed scenes, $(ls "$out/fuzz_ini" | wc -l) ini files, $(ls "$payloads" | wc -l) payloads in $out"

@@ -8,11 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 bash scripts/deps.sh
-targets=(fuzz_tz2_reader fuzz_scene_export fuzz_ini fuzz_exchange_payloads)
+targets=(fuzz_tz2_reader fuzz_scene_export fuzz_scene_binary fuzz_ini fuzz_exchange_payloads)
 # -O1 with line tables only: quick to build, and the sanitizers' reports still name the lines.
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTZ2_FUZZ=ON -DTZ2_BUILD_TESTS=OFF -DTZ2_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"
+cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}" fuzz_scene_seeds
 bash scripts/fuzz-corpus.sh build-fuzz/corpus
 mkdir -p build-fuzz/artifacts
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

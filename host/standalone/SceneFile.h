@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class Scene;
 
@@ -19,5 +20,5 @@ std::unique_ptr<Scene> ParseScene(const std::string& jsonText, const std::string
 bool WriteScene(const Scene& scene, std::string& jsonText, std::string* error);
 // The same document in MessagePack instead of text, read with the same checks: how the
 // importer's child process hands a scene back (several times faster than the text).
-std::unique_ptr<Scene> ParseSceneBinary(const std::string& bytes, const std::string& fileName, std::string* error);
+std::unique_ptr<Scene> ParseSceneBinary(std::string_view bytes, const std::string& fileName, std::string* error);
 bool WriteSceneBinary(const Scene& scene, std::string& bytes, std::string* error);

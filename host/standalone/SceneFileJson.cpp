@@ -2,6 +2,7 @@
 #include "host/standalone/SceneFileJson.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "host/standalone/Cp1251.h"
@@ -18,6 +19,7 @@ const char* TypeName(const Json& j) {
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: return "a number";
+    case Json::value_t::binary: return "a packed array";
     default: return "an unexpected value";
   }
 }
@@ -122,8 +124,12 @@ bool JsonReader::Quaternion(const Json& j, const std::string& path, Quat& out) {
   if (!Array(j, path, 4)) return false;
   for (size_t i = 0; i < 4; ++i)
     if (!Float(j[i], Index(path, i), out[static_cast<int>(i)])) return false;
-  if (out.Length() < 1e-6f) return Fail(path, "the rotation quaternion has no length");
-  if (std::fabs(out.Length() - 1.0f) > 1e-4f) out.Normalize();
+  return Rotation(path, out);
+}
+
+bool JsonReader::Rotation(const std::string& path, Quat& q) {
+  if (q.Length() < 1e-6f) return Fail(path, "the rotation quaternion has no length");
+  if (std::fabs(q.Length() - 1.0f) > 1e-4f) q.Normalize();
   return true;
 }
 
@@ -143,6 +149,28 @@ bool JsonReader::SlotKey(const std::string& key, const std::string& path, int ma
   out = std::stoi(key);
   if (out > max) return Fail(Key(path, key), "the slot number " + key + " is above " + std::to_string(max));
   return true;
+}
+
+bool JsonReader::PackedWords(const Json& j, const std::string& path, size_t per, std::vector<std::uint32_t>& out) {
+  if (!j.is_binary()) return Fail(path, std::string("expected a packed array, found ") + TypeName(j));
+  const std::vector<std::uint8_t>& bytes = j.get_binary();
+  if (bytes.size() % (4 * per) != 0)
+    return Fail(path, "the packed array's " + std::to_string(bytes.size()) + " bytes are no whole number of elements");
+  out.resize(bytes.size() / 4);
+  if (!bytes.empty()) std::memcpy(out.data(), bytes.data(), bytes.size());
+  return true;
+}
+
+float JsonReader::WordFloat(std::uint32_t word) {
+  float v = 0;
+  std::memcpy(&v, &word, 4);
+  return v;
+}
+
+std::uint32_t JsonReader::FloatWord(float value) {
+  std::uint32_t w = 0;
+  std::memcpy(&w, &value, 4);
+  return w;
 }
 
 const Json* JsonReader::Member(const Json& obj, const char* key) {

@@ -50,9 +50,21 @@ class JsonReader {
   bool Utf8(const Json& j, const std::string& path, std::string& out);
   bool Point(const Json& j, const std::string& path, Point3& out);
   bool Quaternion(const Json& j, const std::string& path, Quat& out);
+  // A rotation read from its four numbers: it must have a length, and is normalised when
+  // that length is not 1.
+  bool Rotation(const std::string& path, Quat& q);
   bool Matrix(const Json& j, const std::string& path, Matrix3& out);
   // Non-negative decimal slot or channel number written as an object key.
   bool SlotKey(const std::string& key, const std::string& path, int max, int& out);
+
+  // The 32-bit words of a packed array (a binary value: the form a scene handed between
+  // processes carries its bulk in, see SceneFileWrite.cpp), `per` words to an element; fails
+  // when the size is not a whole number of elements.
+  bool PackedWords(const Json& j, const std::string& path, size_t per, std::vector<std::uint32_t>& out);
+  // The float whose bits a packed word holds (finiteness is the caller's check, so that the
+  // path is only built for an error).
+  static float WordFloat(std::uint32_t word);
+  static std::uint32_t FloatWord(float value);
 
   // Optional members: absent keeps the default.
   static const Json* Member(const Json& obj, const char* key);
@@ -61,6 +73,11 @@ class JsonReader {
   std::string file_;
   std::string error_;
 };
+
+// The packed forms' layouts (see SceneFileWrite.cpp): the words of a transform key, and the
+// place of a missing bone in a skin's "boneIds".
+inline constexpr size_t kPackedKeyWords = 14;
+inline constexpr std::uint32_t kNoBone = 0xFFFFFFFF;
 
 // What the nodes refer to by id, for resolving references after every node is read.
 struct SceneIds {
@@ -92,7 +109,16 @@ struct PendingRefs {
     int time;
     std::string path;
   };
+  // A packed skin's bones: the ids of its "boneIds" and, for every bone of every vertex in
+  // order, its place among them (kNoBone: none).
+  struct SkinBones {
+    PhysiqueModifier* mod;
+    std::vector<std::string> ids;
+    std::vector<std::uint32_t> places;
+    std::string path;  // of "boneIds"
+  };
   std::vector<Bone> bones;
+  std::vector<SkinBones> skins;
   std::vector<BindBone> bindBones;
   std::vector<Target> targets;
 };

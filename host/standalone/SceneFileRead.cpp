@@ -2,8 +2,13 @@
 // object offsets, controllers and references), into a new scene that becomes current only
 // when the whole file was read.
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/Control.h"
 #include "host/Hold.h"
@@ -47,6 +52,51 @@ bool ReadTransformValue(JsonReader& r, const Json& j, const std::string& path, T
   return ReadParts(r, j, path, key);
 }
 
+// Packed keys (the form a scene handed between processes carries them in, see
+// SceneFileWrite.cpp), kPackedKeyWords words a key: the time in ticks, the form (0: pos, rot, scale
+// and two zero words; 1: a matrix, four rows of three), the twelve values. The checks are the
+// text's, and an error names the path the key would have in the text.
+
+bool ReadPackedKeys(JsonReader& r, const Json& list, const std::string& path, int tpf, std::vector<TransformKey>& out) {
+  std::vector<std::uint32_t> words;
+  if (!r.PackedWords(list, path, kPackedKeyWords, words)) return false;
+  out.reserve(words.size() / kPackedKeyWords);
+  for (size_t i = 0; i < words.size() / kPackedKeyWords; ++i) {
+    const std::uint32_t* w = &words[i * kPackedKeyWords];
+    const auto at = [&](const char* member) { return JsonReader::Key(JsonReader::Index(path, i), member); };
+    TransformKey key;
+    const auto ticks = static_cast<std::int32_t>(w[0]);
+    if (std::llabs(ticks) > 1000000LL * tpf) return r.Fail(at("frame"), "the frame is out of range");
+    if (!out.empty() && ticks <= out.back().time) return r.Fail(at("frame"), "keys are not in increasing frame order");
+    float v[12];
+    for (int c = 0; c < 12; ++c) v[c] = JsonReader::WordFloat(w[2 + c]);
+    if (w[1] == 1) {
+      Matrix3 m;
+      for (int c = 0; c < 12; ++c) {
+        if (!std::isfinite(v[c])) return r.Fail(JsonReader::Index(at("matrix"), static_cast<size_t>(c)), "the number is not finite");
+        m[c / 3][c % 3] = v[c];
+      }
+      key = TransformKey::FromMatrix(ticks, m);
+    } else if (w[1] == 0) {
+      static const char* const kPart[10] = {"pos", "pos", "pos", "rot", "rot", "rot", "rot", "scale", "scale", "scale"};
+      static const int kFirst[10] = {0, 0, 0, 3, 3, 3, 3, 7, 7, 7};
+      for (int c = 0; c < 10; ++c)
+        if (!std::isfinite(v[c]))
+          return r.Fail(JsonReader::Index(at(kPart[c]), static_cast<size_t>(c - kFirst[c])), "the number is not finite");
+      if (w[12] != 0 || w[13] != 0) return r.Fail(JsonReader::Index(path, i), "the key's two unused words are not zero");
+      key.time = ticks;
+      key.pos = Point3(v[0], v[1], v[2]);
+      key.rot = Quat(v[3], v[4], v[5], v[6]);
+      key.scale = Point3(v[7], v[8], v[9]);
+      if (!r.Rotation(at("rot"), key.rot)) return false;
+    } else {
+      return r.Fail(JsonReader::Index(path, i), "unknown key form " + std::to_string(w[1]));
+    }
+    out.push_back(key);
+  }
+  return true;
+}
+
 bool ReadTransform(JsonReader& r, const Json& j, const std::string& path, int tpf, TransformKeys& keys) {
   if (!r.Object(j, path, {"matrix", "pos", "rot", "scale", "keys"})) return false;
   const Json* list = JsonReader::Member(j, "keys");
@@ -58,8 +108,13 @@ bool ReadTransform(JsonReader& r, const Json& j, const std::string& path, int tp
   }
   if (j.size() != 1) return r.Fail(path, "\"keys\" excludes the other transform keys");
   const std::string lp = JsonReader::Key(path, "keys");
-  if (!r.Array(*list, lp)) return false;
   std::vector<TransformKey> out;
+  if (list->is_binary()) {
+    if (!ReadPackedKeys(r, *list, lp, tpf, out)) return false;
+    keys.SetKeys(std::move(out));
+    return true;
+  }
+  if (!r.Array(*list, lp)) return false;
   for (size_t i = 0; i < list->size(); ++i) {
     const std::string kp = JsonReader::Index(lp, i);
     const Json& k = (*list)[i];
@@ -197,6 +252,17 @@ bool ResolveRefs(JsonReader& r, const SceneIds& ids, const PendingRefs& pending)
     if (node == nullptr) return false;
     b.mod->vertices[b.vertex].bones[b.slot].first = node;
   }
+  for (const auto& skin : pending.skins) {
+    std::vector<INode*> bones(skin.ids.size());
+    for (size_t i = 0; i < bones.size(); ++i)
+      if ((bones[i] = FindNodeRef(r, ids, skin.ids[i], JsonReader::Index(skin.path, i))) == nullptr) return false;
+    size_t at = 0;
+    for (SkinVertex& v : skin.mod->vertices)
+      for (auto& bone : v.bones) {
+        const std::uint32_t place = skin.places[at++];
+        bone.first = place == kNoBone ? nullptr : bones[place];
+      }
+  }
   for (const auto& b : pending.bindBones) {
     INode* node = FindNodeRef(r, ids, b.id, b.path);
     if (node == nullptr) return false;
@@ -288,6 +354,14 @@ bool ReadDocument(JsonReader& r, const Json& doc, Scene& scene) {
   return true;
 }
 
+// The JSON library's message without its "[json.exception...] " prefix.
+std::string Reason(const nlohmann::detail::exception& ex) {
+  std::string reason = ex.what();
+  const size_t close = reason.find("] ");
+  if (reason.rfind("[json.exception", 0) == 0 && close != std::string::npos) reason.erase(0, close + 2);
+  return reason;
+}
+
 // Follows the JSON path while the text is parsed, so that a syntax error (or a number too
 // large for a double) names the place where it happened.
 class PathTracker : public nlohmann::json_sax<Json> {
@@ -310,9 +384,7 @@ class PathTracker : public nlohmann::json_sax<Json> {
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
     path = "$";
     for (const Frame& f : frames_) path += f.array ? "[" + std::to_string(f.count) + "]" : (f.key.empty() ? "" : "." + f.key);
-    reason = ex.what();
-    const size_t close = reason.find("] ");
-    if (reason.rfind("[json.exception", 0) == 0 && close != std::string::npos) reason.erase(0, close + 2);
+    reason = Reason(ex);
     return false;
   }
 
@@ -331,6 +403,68 @@ class PathTracker : public nlohmann::json_sax<Json> {
     return Scalar();
   }
   std::vector<Frame> frames_;
+};
+
+// Builds the document of MessagePack bytes as the library's own reader does, but refuses
+// nesting deeper than a scene document's (the library reads nested values recursively, so
+// a few hundred kilobytes of nested arrays would overflow the stack).
+class BinaryDocumentBuilder {
+ public:
+  static constexpr size_t kMaxDepth = 64;
+  std::string reason;
+
+  explicit BinaryDocumentBuilder(Json& root) : root_(root) {}
+  bool null() { return Add(nullptr) != nullptr; }
+  bool boolean(bool v) { return Add(v) != nullptr; }
+  bool number_integer(Json::number_integer_t v) { return Add(v) != nullptr; }
+  bool number_unsigned(Json::number_unsigned_t v) { return Add(v) != nullptr; }
+  bool number_float(Json::number_float_t v, const Json::string_t&) { return Add(v) != nullptr; }
+  bool string(Json::string_t& v) { return Add(std::move(v)) != nullptr; }
+  bool binary(Json::binary_t& v) { return Add(std::move(v)) != nullptr; }
+  bool start_object(std::size_t) { return Open(Json::value_t::object); }
+  bool key(Json::string_t& k) {
+    member_ = &(*open_.back())[k];
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool start_array(std::size_t) { return Open(Json::value_t::array); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
+    reason = Reason(ex);
+    return false;
+  }
+
+ private:
+  template <class Value>
+  Json* Add(Value&& v) {
+    if (open_.empty()) {
+      root_ = Json(std::forward<Value>(v));
+      return &root_;
+    }
+    Json& parent = *open_.back();
+    if (parent.is_array()) {
+      parent.push_back(Json(std::forward<Value>(v)));
+      return &parent.back();
+    }
+    *member_ = Json(std::forward<Value>(v));
+    return member_;
+  }
+  bool Open(Json::value_t type) {
+    if (open_.size() == kMaxDepth) {
+      reason = "the document nests deeper than " + std::to_string(kMaxDepth) + " levels";
+      return false;
+    }
+    open_.push_back(Add(type));
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  Json& root_;
+  std::vector<Json*> open_;
+  Json* member_ = nullptr;
 };
 
 // The checked reading of a parsed document into a new scene.
@@ -361,11 +495,12 @@ std::unique_ptr<Scene> ParseScene(const std::string& jsonText, const std::string
   return SceneFromDocument(r, doc, error);
 }
 
-std::unique_ptr<Scene> ParseSceneBinary(const std::string& bytes, const std::string& fileName, std::string* error) {
+std::unique_ptr<Scene> ParseSceneBinary(std::string_view bytes, const std::string& fileName, std::string* error) {
   JsonReader r(fileName);
-  const Json doc = Json::from_msgpack(bytes, true, false);
-  if (doc.is_discarded()) {
-    r.Fail("$", "not a valid scene document");
+  Json doc;
+  BinaryDocumentBuilder builder(doc);
+  if (!Json::sax_parse(bytes.begin(), bytes.end(), &builder, Json::input_format_t::msgpack, true)) {
+    r.Fail("$", "not a valid scene document: " + builder.reason);
     if (error != nullptr) *error = r.Error();
     return nullptr;
   }

@@ -1,7 +1,6 @@
 // Scene-file reading of objects (meshes, cameras, helpers, shapes, others), modifier stacks
 // (Physique skins) and materials with their texture maps.
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "host/Mtl.h"
@@ -38,17 +37,6 @@ bool ReadTriple(JsonReader& r, const Json& j, const std::string& path, size_t li
   return true;
 }
 
-// The 32-bit words of a packed array (a binary value, see SceneFileWrite.cpp), `per` to an
-// element; false (with the error) when its size is not a whole number of elements.
-bool PackedWords(JsonReader& r, const Json& list, const std::string& path, size_t per, std::vector<std::uint32_t>& out) {
-  const std::vector<std::uint8_t>& bytes = list.get_binary();
-  if (bytes.size() % (4 * per) != 0)
-    return r.Fail(path, "the packed array's " + std::to_string(bytes.size()) + " bytes are no whole number of elements");
-  out.resize(bytes.size() / 4);
-  if (!bytes.empty()) std::memcpy(out.data(), bytes.data(), bytes.size());
-  return true;
-}
-
 // Packed indices, each below limit.
 bool CheckPackedIndices(JsonReader& r, const std::vector<std::uint32_t>& words, size_t per, size_t count,
                         const std::string& path, size_t limit, const char* what) {
@@ -63,7 +51,7 @@ bool ReadTriples(JsonReader& r, const Json& list, const std::string& path, size_
                  std::vector<TVFace>& out) {
   if (list.is_binary()) {
     std::vector<std::uint32_t> words;
-    if (!PackedWords(r, list, path, 3, words) || !CheckPackedIndices(r, words, 3, 3, path, limit, what)) return false;
+    if (!r.PackedWords(list, path, 3, words) || !CheckPackedIndices(r, words, 3, 3, path, limit, what)) return false;
     out.resize(words.size() / 3);
     for (size_t f = 0; f < out.size(); ++f)
       for (int c = 0; c < 3; ++c) out[f].t[c] = words[3 * f + static_cast<size_t>(c)];
@@ -79,11 +67,10 @@ bool ReadTriples(JsonReader& r, const Json& list, const std::string& path, size_
 bool ReadPoints(JsonReader& r, const Json& list, const std::string& path, std::vector<Point3>& out) {
   if (list.is_binary()) {
     std::vector<std::uint32_t> words;
-    if (!PackedWords(r, list, path, 3, words)) return false;
+    if (!r.PackedWords(list, path, 3, words)) return false;
     out.resize(words.size() / 3);
     for (size_t i = 0; i < words.size(); ++i) {
-      float v = 0;
-      std::memcpy(&v, &words[i], 4);
+      const float v = JsonReader::WordFloat(words[i]);
       if (!std::isfinite(v)) return r.Fail(JsonReader::Index(JsonReader::Index(path, i / 3), i % 3), "the number is not finite");
       out[i / 3][static_cast<int>(i % 3)] = v;
     }
@@ -131,7 +118,7 @@ bool ReadFace(JsonReader& r, const Json& j, const std::string& path, size_t numV
 // Packed faces: v0, v1, v2, smoothing and flags (the edges, the hidden bit, the material).
 bool ReadPackedFaces(JsonReader& r, const Json& list, const std::string& path, Mesh& mesh) {
   std::vector<std::uint32_t> words;
-  if (!PackedWords(r, list, path, 5, words) || !CheckPackedIndices(r, words, 5, 3, path, mesh.verts.size(), "vertices"))
+  if (!r.PackedWords(list, path, 5, words) || !CheckPackedIndices(r, words, 5, 3, path, mesh.verts.size(), "vertices"))
     return false;
   mesh.faces.resize(words.size() / 5);
   for (size_t i = 0; i < mesh.faces.size(); ++i) {
@@ -337,19 +324,82 @@ bool ReadSkinVertex(JsonReader& r, const Json& j, const std::string& path, Physi
   return true;
 }
 
+const char* const kSkinKinds[] = {"rigid", "blended", "deformable"};
+
+// A packed skin (see SceneFileWrite.cpp): "boneIds" and the vertices' records, with the text's
+// checks; an error names the path the value would have in the text.
+bool ReadPackedSkin(JsonReader& r, const Json& j, const Json& verts, const std::string& path, size_t numVerts,
+                    PhysiqueModifier* mod, PendingRefs& pending) {
+  PendingRefs::SkinBones skin{mod, {}, {}, JsonReader::Key(path, "boneIds")};
+  if (const Json* ids = JsonReader::Member(j, "boneIds")) {
+    if (!r.Array(*ids, skin.path)) return false;
+    skin.ids.resize(ids->size());
+    for (size_t i = 0; i < ids->size(); ++i)
+      if (!r.Utf8((*ids)[i], JsonReader::Index(skin.path, i), skin.ids[i])) return false;
+  }
+  const std::string vp = JsonReader::Key(path, "vertices");
+  std::vector<std::uint32_t> words;
+  if (!r.PackedWords(verts, vp, 1, words)) return false;
+  mod->vertices.resize(numVerts);
+  skin.places.reserve(words.size() / 2);
+  size_t at = 0, i = 0;
+  for (; at < words.size(); ++i) {
+    // Paths are built for an error only: the text's places of the vertex, of its kind's
+    // member, and of a bone's id (part 0) and weight (part 1).
+    const auto vertexPath = [&] { return JsonReader::Index(vp, i); };
+    if (i == numVerts) return r.Fail(vp, "expected one entry per mesh vertex (" + std::to_string(numVerts) + "), found more");
+    if (words.size() - at < 2) return r.Fail(vertexPath(), "the packed skin ends inside the vertex");
+    const std::uint32_t kind = words[at], count = words[at + 1];
+    at += 2;
+    if (kind > SkinVertex::Deformable) return r.Fail(vertexPath(), "unknown skin vertex kind " + std::to_string(kind));
+    const bool blended = kind == SkinVertex::Blended;
+    const auto kindPath = [&] { return JsonReader::Key(vertexPath(), kSkinKinds[kind]); };
+    const auto bonePath = [&](size_t b, size_t part) {
+      return blended ? JsonReader::Index(JsonReader::Index(kindPath(), b), part) : kindPath();
+    };
+    if (!blended && count != 1)
+      return r.Fail(kindPath(), "a " + std::string(kSkinKinds[kind]) + " vertex has one bone, not " + std::to_string(count));
+    if ((words.size() - at) / 2 < count)
+      return r.Fail(kindPath(), "the packed skin ends inside the vertex's " + std::to_string(count) + " bones");
+    SkinVertex& v = mod->vertices[i];
+    v.kind = static_cast<SkinVertex::Kind>(kind);
+    v.bones.assign(count, {nullptr, 1.0f});
+    for (size_t b = 0; b < count; ++b, at += 2) {
+      const std::uint32_t place = words[at];
+      if (place != kNoBone && place >= skin.ids.size())
+        return r.Fail(bonePath(b, 0),
+                      "bone " + std::to_string(place) + " out of range (" + std::to_string(skin.ids.size()) + " bone ids)");
+      skin.places.push_back(place);
+      const float weight = JsonReader::WordFloat(words[at + 1]);
+      if (!std::isfinite(weight)) return r.Fail(bonePath(b, 1), "the number is not finite");
+      if (weight < 0.0f) return r.Fail(bonePath(b, 1), "a weight is negative");
+      if (blended) v.bones[b].second = weight;
+    }
+  }
+  if (i != numVerts)
+    return r.Fail(vp, "expected one entry per mesh vertex (" + std::to_string(numVerts) + "), found " + std::to_string(i));
+  pending.skins.push_back(std::move(skin));
+  return true;
+}
+
 bool ReadPhysique(JsonReader& r, const Json& j, const std::string& path, size_t numVerts, PhysiqueModifier* mod,
                   PendingRefs& pending) {
-  if (!r.Object(j, path, {"type", "vertices", "bind"})) return false;
+  if (!r.Object(j, path, {"type", "vertices", "boneIds", "bind"})) return false;
   const Json* verts = JsonReader::Member(j, "vertices");
   const std::string vp = JsonReader::Key(path, "vertices");
   if (verts == nullptr) return r.Fail(path, "a physique modifier needs \"vertices\"");
-  if (!r.Array(*verts, vp)) return false;
-  if (verts->size() != numVerts)
-    return r.Fail(vp, "expected one entry per mesh vertex (" + std::to_string(numVerts) + "), found " +
-                          std::to_string(verts->size()));
-  mod->vertices.resize(numVerts);
-  for (size_t i = 0; i < numVerts; ++i)
-    if (!ReadSkinVertex(r, (*verts)[i], JsonReader::Index(vp, i), mod, i, pending)) return false;
+  if (verts->is_binary()) {
+    if (!ReadPackedSkin(r, j, *verts, path, numVerts, mod, pending)) return false;
+  } else {
+    if (j.contains("boneIds")) return r.Fail(JsonReader::Key(path, "boneIds"), "\"boneIds\" go with packed vertices only");
+    if (!r.Array(*verts, vp)) return false;
+    if (verts->size() != numVerts)
+      return r.Fail(vp, "expected one entry per mesh vertex (" + std::to_string(numVerts) + "), found " +
+                            std::to_string(verts->size()));
+    mod->vertices.resize(numVerts);
+    for (size_t i = 0; i < numVerts; ++i)
+      if (!ReadSkinVertex(r, (*verts)[i], JsonReader::Index(vp, i), mod, i, pending)) return false;
+  }
   if (const Json* bind = JsonReader::Member(j, "bind")) {
     const std::string bp = JsonReader::Key(path, "bind");
     if (!r.Object(*bind, bp, {"mesh", "bones"})) return false;

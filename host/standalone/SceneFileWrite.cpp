@@ -141,6 +141,7 @@ class Writer {
   Json Transform(const TransformKeys& keys) const {
     const auto& list = keys.Keys();
     if (list.size() == 1 && list[0].time == 0) return Parts(list[0], Json::object());
+    if (packed_) return {{"keys", PackedKeys(list)}};
     Json out = Json::array();
     for (const TransformKey& k : list) out.push_back(Parts(k, Json{{"frame", Frame(k.time, tpf_)}}));
     return {{"keys", out}};
@@ -161,6 +162,26 @@ class Writer {
     for (int i = 0; i < n; ++i) a.push_back({f[i].t[0], f[i].t[1], f[i].t[2]});
     return a;
   }
+  // Keys packed: kPackedKeyWords (14) words a key, the time in ticks, the form (0: pos, rot, scale and two zero
+  // words; 1: the matrix's four rows of three) and the twelve values.
+  static Json PackedKeys(const std::vector<TransformKey>& list) {
+    std::vector<std::uint32_t> words;
+    words.reserve(list.size() * kPackedKeyWords);
+    for (const TransformKey& k : list) {
+      words.push_back(static_cast<std::uint32_t>(k.time));
+      words.push_back(k.isMatrix ? 1 : 0);
+      if (k.isMatrix) {
+        for (int r = 0; r < 4; ++r)
+          for (int c = 0; c < 3; ++c) words.push_back(JsonReader::FloatWord(k.matrix[r][c]));
+      } else {
+        for (float v : {k.pos.x, k.pos.y, k.pos.z, k.rot.x, k.rot.y, k.rot.z, k.rot.w, k.scale.x, k.scale.y, k.scale.z})
+          words.push_back(JsonReader::FloatWord(v));
+        words.insert(words.end(), {0, 0});
+      }
+    }
+    return Packed(words.data(), words.size() * 4);
+  }
+
   static Json Packed(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     return Json::binary(std::vector<std::uint8_t>(bytes, bytes + size));
@@ -231,7 +252,55 @@ class Writer {
             {"convertible", obj->CanConvertToType(triObjectClassID) != 0}};
   }
 
+  // A skin packed: "boneIds", the nodes its vertices name, and "vertices", a record a vertex:
+  // its kind (0 rigid, 1 blended, 2 deformable), its number of bones (1 unless blended) and
+  // that many pairs of a place in "boneIds" (kNoBone for a missing bone) and a weight.
+  void PackedSkin(const PhysiqueModifier& p, Json& out) const {
+    std::map<INode*, std::uint32_t> places;
+    Json ids = Json::array();
+    std::vector<std::uint32_t> words;
+    words.reserve(p.vertices.size() * 10);
+    const auto place = [&](INode* bone) {
+      const auto [it, added] = places.emplace(bone, kNoBone);
+      if (added) {
+        Json id = NodeRef(bone);
+        if (!id.is_null()) {
+          it->second = static_cast<std::uint32_t>(ids.size());
+          ids.push_back(std::move(id));
+        }
+      }
+      return it->second;
+    };
+    for (const SkinVertex& v : p.vertices) {
+      words.push_back(static_cast<std::uint32_t>(v.kind));
+      if (v.kind == SkinVertex::Blended) {
+        words.push_back(static_cast<std::uint32_t>(v.bones.size()));
+        for (const auto& [bone, weight] : v.bones) words.insert(words.end(), {place(bone), JsonReader::FloatWord(weight)});
+      } else {
+        words.insert(words.end(), {1, place(v.bones.empty() ? nullptr : v.bones[0].first), JsonReader::FloatWord(1.0f)});
+      }
+    }
+    out["boneIds"] = ids;
+    out["vertices"] = Packed(words.data(), words.size() * 4);
+  }
+
   Json Physique(const PhysiqueModifier& p) const {
+    Json j = {{"type", "physique"}};
+    if (packed_) PackedSkin(p, j);
+    else j["vertices"] = SkinVertices(p);
+    Json bind = Json::object();
+    if (p.hasMeshBind) bind["mesh"] = MatrixJson(p.meshBind);
+    Json bones = Json::object();
+    for (INode* n : scene_.Nodes()) {  // scene order, so the output does not depend on addresses
+      auto it = p.boneBinds.find(n);
+      if (it != p.boneBinds.end()) bones[nodeIds_.at(n)] = MatrixJson(it->second);
+    }
+    if (!bones.empty()) bind["bones"] = bones;
+    if (!bind.empty()) j["bind"] = bind;
+    return j;
+  }
+
+  Json SkinVertices(const PhysiqueModifier& p) const {
     Json verts = Json::array();
     for (const SkinVertex& v : p.vertices) {
       INode* first = v.bones.empty() ? nullptr : v.bones[0].first;
@@ -245,17 +314,7 @@ class Writer {
         verts.push_back({{"blended", bones}});
       }
     }
-    Json j = {{"type", "physique"}, {"vertices", verts}};
-    Json bind = Json::object();
-    if (p.hasMeshBind) bind["mesh"] = MatrixJson(p.meshBind);
-    Json bones = Json::object();
-    for (INode* n : scene_.Nodes()) {  // scene order, so the output does not depend on addresses
-      auto it = p.boneBinds.find(n);
-      if (it != p.boneBinds.end()) bones[nodeIds_.at(n)] = MatrixJson(it->second);
-    }
-    if (!bones.empty()) bind["bones"] = bones;
-    if (!bind.empty()) j["bind"] = bind;
-    return j;
+    return verts;
   }
 
   Json Node(INode* n) {
@@ -312,8 +371,8 @@ bool WriteScene(const Scene& scene, std::string& jsonText, std::string* /*error*
 }
 
 bool WriteSceneBinary(const Scene& scene, std::string& bytes, std::string* /*error*/) {
-  const std::vector<std::uint8_t> packed = Json::to_msgpack(Writer(scene, true).Document());
-  bytes.assign(packed.begin(), packed.end());
+  bytes.clear();
+  Json::to_msgpack(Writer(scene, true).Document(), bytes);
   return true;
 }
 

@@ -177,12 +177,24 @@ TEST_F(SceneFileTest, LoadSaveLoadGivesTheSameScene) {
   EXPECT_EQ(Read(first).find("\xCD"), std::string::npos);  // UTF-8 in the file
 }
 
+// A packed array of 32-bit words.
+Json Words(const std::vector<std::uint32_t>& words) {
+  std::vector<std::uint8_t> b(words.size() * 4);
+  if (!b.empty()) std::memcpy(b.data(), words.data(), b.size());
+  return Json::binary(b);
+}
+
 // The packed form a scene is handed between processes in gives the same scene as the text,
 // and its mesh arrays get the text's checks.
 TEST_F(SceneFileTest, ThePackedFormGivesTheSameSceneWithTheSameChecks) {
   std::string error;
   std::unique_ptr<Scene> scene = ParseScene(kScene, "a.scene.json", &error);
   ASSERT_NE(scene, nullptr) << error;
+  // Matrix keys too, one before frame 0 and one between frames.
+  Matrix3 turned = RotateZMatrix(0.7f) * TransMatrix(Point3(1, 2, 3));
+  turned.SetRow(0, turned.GetRow(0) * 2.0f);
+  scene->Nodes()[1]->GetTMController()->Keys().SetKeys(
+      {TransformKey::FromMatrix(-3 * 192, Matrix3()), TransformKey::FromMatrix(7, turned)});
   std::string packed, text, again;
   ASSERT_TRUE(WriteSceneBinary(*scene, packed, &error)) << error;
   std::unique_ptr<Scene> copy = ParseSceneBinary(packed, "packed", &error);
@@ -218,6 +230,131 @@ TEST_F(SceneFileTest, ThePackedFormGivesTheSameSceneWithTheSameChecks) {
   const std::vector<std::uint8_t> b = Json::to_msgpack(bad);
   EXPECT_EQ(ParseSceneBinary(std::string(b.begin(), b.end()), "packed", &error), nullptr);
   EXPECT_NE(error.find("packed: $.nodes[2].object.vertices[1][1]: the number is not finite"), std::string::npos) << error;
+}
+
+// Packed skins and keys get the text's checks, each error naming the value's path in the
+// text; so does the document itself (bytes that are no document, nesting without end).
+TEST_F(SceneFileTest, PackedSkinsAndKeysGetTheTextsChecks) {
+  std::string error;
+  std::unique_ptr<Scene> scene = ParseScene(kScene, "a.scene.json", &error);
+  ASSERT_NE(scene, nullptr) << error;
+  std::string packed;
+  ASSERT_TRUE(WriteSceneBinary(*scene, packed, &error)) << error;
+  const Json doc = Json::from_msgpack(std::vector<std::uint8_t>(packed.begin(), packed.end()));
+  const std::string skin = "/nodes/2/modifiers/0", keys = "/nodes/0/transform/keys";
+  ASSERT_EQ(doc[Json::json_pointer(skin + "/boneIds")], Json::array({"n1", "n2"}));
+  ASSERT_TRUE(doc[Json::json_pointer(keys)].is_binary());
+
+  const std::uint32_t one = JsonReader::FloatWord(1.0f), half = JsonReader::FloatWord(0.5f);
+  const std::uint32_t nan = JsonReader::FloatWord(std::nanf("")), none = 0xFFFFFFFF;
+  const std::vector<std::uint32_t> rigid = {0, 1, 0, one}, deformable = {2, 1, none, one};
+  const auto skinOf = [&](std::vector<std::uint32_t> first, std::vector<std::uint32_t> rest = {}) {
+    first.insert(first.end(), deformable.begin(), deformable.end());
+    first.insert(first.end(), rest.begin(), rest.end());
+    return Words(first);
+  };
+  // A key: ticks, form, twelve values (a parts key: pos, rot, scale, two zero words).
+  const auto key = [&](std::uint32_t ticks, std::uint32_t form, std::vector<float> values) {
+    std::vector<std::uint32_t> w = {ticks, form};
+    for (float v : values) w.push_back(JsonReader::FloatWord(v));
+    w.resize(14, 0);
+    return w;
+  };
+  const std::vector<float> still = {0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+  const auto keysOf = [&](std::vector<std::vector<std::uint32_t>> list) {
+    std::vector<std::uint32_t> w;
+    for (const auto& k : list) w.insert(w.end(), k.begin(), k.end());
+    return Words(w);
+  };
+  std::vector<float> nanMatrix(12, 1.0f), zeroRotation = still;
+  nanMatrix[5] = std::nanf("");
+  zeroRotation[6] = 0;
+  std::vector<std::uint32_t> nanRotation = key(0, 0, still), dirty = key(0, 0, still);
+  nanRotation[2 + 4] = nan;
+  dirty[13] = 1;
+
+  struct Case {
+    std::string pointer;
+    Json value;
+    std::string error;
+  };
+  const Case cases[] = {
+      {skin + "/vertices", skinOf(rigid, {1, 2, 0, half, 7, half}),
+       "packed: $.nodes[2].modifiers[0].vertices[2].blended[1][0]: bone 7 out of range (2 bone ids)"},
+      {skin + "/vertices", skinOf({3, 1, 0, one}, {1, 0}), "$.nodes[2].modifiers[0].vertices[0]: unknown skin vertex kind 3"},
+      {skin + "/vertices", skinOf({0, 2, 0, one, 1, one}, {1, 0}),
+       "$.nodes[2].modifiers[0].vertices[0].rigid: a rigid vertex has one bone, not 2"},
+      {skin + "/vertices", skinOf(rigid, {1, 0xFFFFFFFF, 0, one}),
+       "$.nodes[2].modifiers[0].vertices[2].blended: the packed skin ends inside the vertex's 4294967295 bones"},
+      {skin + "/vertices", skinOf(rigid, {1, 1, 0, JsonReader::FloatWord(-0.5f)}),
+       "$.nodes[2].modifiers[0].vertices[2].blended[0][1]: a weight is negative"},
+      {skin + "/vertices", skinOf({0, 1, 0, nan}, {1, 0}), "$.nodes[2].modifiers[0].vertices[0].rigid: the number is not finite"},
+      {skin + "/vertices", skinOf(rigid), "$.nodes[2].modifiers[0].vertices: expected one entry per mesh vertex (3), found 2"},
+      {skin + "/vertices", skinOf(rigid, {1, 0, 1, 0}),
+       "$.nodes[2].modifiers[0].vertices: expected one entry per mesh vertex (3), found more"},
+      {skin + "/vertices", skinOf(rigid, {1}), "$.nodes[2].modifiers[0].vertices[2]: the packed skin ends inside the vertex"},
+      {skin + "/vertices", Json::binary(std::vector<std::uint8_t>(6)), "$.nodes[2].modifiers[0].vertices: the packed array's 6 bytes"},
+      {skin + "/boneIds", Json::array({"n1", "zz"}), "$.nodes[2].modifiers[0].boneIds[1]: no node has the id \"zz\""},
+      {skin + "/boneIds", Json::array({"n1", 2}), "$.nodes[2].modifiers[0].boneIds[1]: expected a string, found a number"},
+      {skin + "/vertices", Json::array({{{"rigid", "n1"}}, {{"rigid", "n1"}}, {{"rigid", "n1"}}}),
+       "$.nodes[2].modifiers[0].boneIds: \"boneIds\" go with packed vertices only"},
+      {keys, keysOf({key(192, 0, still), key(192, 0, still)}),
+       "$.nodes[0].transform.keys[1].frame: keys are not in increasing frame order"},
+      {keys, keysOf({key(0x7FFFFFFF, 0, still)}), "$.nodes[0].transform.keys[0].frame: the frame is out of range"},
+      {keys, keysOf({key(0, 2, still)}), "$.nodes[0].transform.keys[0]: unknown key form 2"},
+      {keys, keysOf({key(0, 1, nanMatrix)}), "$.nodes[0].transform.keys[0].matrix[5]: the number is not finite"},
+      {keys, keysOf({nanRotation}), "$.nodes[0].transform.keys[0].rot[1]: the number is not finite"},
+      {keys, keysOf({key(0, 0, zeroRotation)}), "$.nodes[0].transform.keys[0].rot: the rotation quaternion has no length"},
+      {keys, keysOf({dirty}), "$.nodes[0].transform.keys[0]: the key's two unused words are not zero"},
+      {keys, Words(std::vector<std::uint32_t>(13)), "$.nodes[0].transform.keys: the packed array's 52 bytes are no whole number"},
+      {"/nodes/0/transform", Json::binary(std::vector<std::uint8_t>(4)), "$.nodes[0].transform: expected an object, found a packed array"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer + ": " + c.error);
+    Json bad = doc;
+    bad[Json::json_pointer(c.pointer)] = c.value;
+    const std::vector<std::uint8_t> b = Json::to_msgpack(bad);
+    error.clear();
+    EXPECT_EQ(ParseSceneBinary(std::string(b.begin(), b.end()), "packed", &error), nullptr);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+
+  // The keys and the skin read back: a parts key between frames, a matrix key, a missing bone.
+  Json good = doc;
+  good[Json::json_pointer(keys)] = keysOf({key(-5, 0, {1, 2, 3, 0, 0, 0, 2, 1, 1, 1}), key(7, 1, std::vector<float>(12, 2.0f))});
+  good[Json::json_pointer(skin + "/vertices")] = skinOf(rigid, {1, 3, 1, half, none, one, 0, 0});
+  const std::vector<std::uint8_t> b = Json::to_msgpack(good);
+  std::unique_ptr<Scene> read = ParseSceneBinary(std::string(b.begin(), b.end()), "packed", &error);
+  ASSERT_NE(read, nullptr) << error;
+  const std::vector<INode*> nodes = read->Nodes();
+  const std::vector<TransformKey>& k = nodes[0]->GetTMController()->Keys().Keys();
+  ASSERT_EQ(k.size(), 2u);
+  EXPECT_EQ(k[0].time, -5);
+  EXPECT_FALSE(k[0].isMatrix);
+  EXPECT_EQ(k[0].pos, Point3(1, 2, 3));
+  EXPECT_FLOAT_EQ(k[0].rot.w, 1.0f);  // normalised, as the text's rotations are
+  EXPECT_EQ(k[1].time, 7);
+  EXPECT_TRUE(k[1].isMatrix);
+  EXPECT_EQ(k[1].matrix.GetRow(3), Point3(2, 2, 2));
+  PhysiqueModifier* mod = FindPhysiqueModifier(nodes[2]->GetObjectRef());
+  ASSERT_NE(mod, nullptr);
+  ASSERT_EQ(mod->vertices.size(), 3u);
+  EXPECT_EQ(mod->vertices[0].kind, SkinVertex::Rigid);
+  EXPECT_EQ(mod->vertices[0].bones, (std::vector<std::pair<INode*, float>>{{nodes[0], 1.0f}}));
+  EXPECT_EQ(mod->vertices[1].kind, SkinVertex::Deformable);
+  EXPECT_EQ(mod->vertices[1].bones, (std::vector<std::pair<INode*, float>>{{nullptr, 1.0f}}));
+  EXPECT_EQ(mod->vertices[2].kind, SkinVertex::Blended);
+  EXPECT_EQ(mod->vertices[2].bones,
+            (std::vector<std::pair<INode*, float>>{{nodes[1], 0.5f}, {nullptr, 1.0f}, {nodes[0], 0.0f}}));
+
+  // Bytes that are no document, and a document nested past any scene's depth.
+  const std::pair<std::string, std::string> documents[] = {
+      {packed.substr(0, packed.size() / 2), "packed: $: not a valid scene document: "},
+      {std::string(100000, '\x91') + '\xC0', "packed: $: not a valid scene document: the document nests deeper than 64 levels"}};
+  for (const auto& [bytes, expected] : documents) {
+    EXPECT_EQ(ParseSceneBinary(bytes, "packed", &error), nullptr);
+    EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
+  }
 }
 
 TEST_F(SceneFileTest, SavingReplacesTheFileWithoutLeavingATemporary) {

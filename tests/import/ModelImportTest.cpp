@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "host/Control.h"
 #include "host/Mtl.h"
 #include "host/Physique.h"
 #include "host/standalone/Scene.h"
+#include "host/standalone/SceneFile.h"
 #include "tests/import/ModelCopy.h"
 #include "tests/support/HostFixture.h"
 
@@ -147,6 +152,111 @@ TEST_F(ModelImportTest, BindPoseIsTheRestPose) {
     EXPECT_GT(bones, 0) << file;
   }
 }
+
+// The scene the importer's child process hands back is, to the bit, the scene it built: an
+// import in this process and the isolated import agree node by node (each node's whole
+// scene-file entry, and its keys and skin compared value by value), and so do the reports.
+class IsolationKeepsTheScene : public ModelImportTest, public ::testing::WithParamInterface<const char*> {};
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Every node of the scene by its place in Nodes() (null: -1, the root: -2), so that two
+// scenes' node references can be compared.
+std::map<INode*, int> Places(const Scene& scene) {
+  std::map<INode*, int> places{{nullptr, -1}, {scene.GetRootNode(), -2}};
+  const std::vector<INode*> nodes = scene.Nodes();
+  for (size_t i = 0; i < nodes.size(); ++i) places[nodes[i]] = static_cast<int>(i);
+  return places;
+}
+
+void ExpectSameKeys(const std::vector<TransformKey>& a, const std::vector<TransformKey>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t k = 0; k < a.size(); ++k) {
+    SCOPED_TRACE("key " + std::to_string(k));
+    EXPECT_EQ(a[k].time, b[k].time);
+    EXPECT_EQ(a[k].isMatrix, b[k].isMatrix);
+    EXPECT_TRUE(SameBits(a[k].matrix, b[k].matrix));
+    EXPECT_TRUE(SameBits(a[k].pos, b[k].pos) && SameBits(a[k].rot, b[k].rot) && SameBits(a[k].scale, b[k].scale));
+  }
+}
+
+void ExpectSameSkin(const PhysiqueModifier& a, const std::map<INode*, int>& placesA, const PhysiqueModifier& b,
+                    const std::map<INode*, int>& placesB) {
+  ASSERT_EQ(a.vertices.size(), b.vertices.size());
+  for (size_t v = 0; v < a.vertices.size(); ++v) {
+    const SkinVertex &va = a.vertices[v], &vb = b.vertices[v];
+    ASSERT_EQ(va.kind, vb.kind) << "vertex " << v;
+    ASSERT_EQ(va.bones.size(), vb.bones.size()) << "vertex " << v;
+    for (size_t i = 0; i < va.bones.size(); ++i) {
+      ASSERT_EQ(placesA.at(va.bones[i].first), placesB.at(vb.bones[i].first)) << "vertex " << v << " bone " << i;
+      ASSERT_TRUE(SameBits(va.bones[i].second, vb.bones[i].second)) << "vertex " << v << " weight " << i;
+    }
+  }
+  EXPECT_EQ(a.hasMeshBind, b.hasMeshBind);
+  EXPECT_TRUE(SameBits(a.meshBind, b.meshBind));
+  ASSERT_EQ(a.boneBinds.size(), b.boneBinds.size());
+  std::map<int, Matrix3> bindsA, bindsB;
+  for (const auto& [bone, tm] : a.boneBinds) bindsA[placesA.at(bone)] = tm;
+  for (const auto& [bone, tm] : b.boneBinds) bindsB[placesB.at(bone)] = tm;
+  for (auto ia = bindsA.begin(), ib = bindsB.begin(); ia != bindsA.end(); ++ia, ++ib) {
+    EXPECT_EQ(ia->first, ib->first);
+    EXPECT_TRUE(SameBits(ia->second, ib->second)) << "bind of bone " << ia->first;
+  }
+}
+
+TEST_P(IsolationKeepsTheScene, NodeByNode) {
+  const std::string path = kModels + "/" + GetParam();
+  tz2import::ImportReport built;
+  ASSERT_TRUE(tz2import::ImportModelInProcess(path, {}, built, error)) << error;
+  const std::unique_ptr<Scene> inProcess = ExchangeCurrentScene(std::make_unique<Scene>());
+  ASSERT_TRUE(Import(path)) << error;
+  EXPECT_EQ(report.warnings, built.warnings);
+  EXPECT_EQ(report.clips, built.clips);
+  EXPECT_EQ(report.clipIndex, built.clipIndex);
+
+  const Scene& handed = TheScene();
+  EXPECT_EQ(handed.FrameRate(), inProcess->FrameRate());
+  EXPECT_EQ(handed.AnimStartFrame(), inProcess->AnimStartFrame());
+  EXPECT_EQ(handed.AnimEndFrame(), inProcess->AnimEndFrame());
+  std::string textA, textB;
+  ASSERT_TRUE(WriteScene(*inProcess, textA, &error));
+  ASSERT_TRUE(WriteScene(handed, textB, &error));
+  const auto docA = nlohmann::ordered_json::parse(textA), docB = nlohmann::ordered_json::parse(textB);
+  EXPECT_EQ(docA.value("materials", nlohmann::ordered_json()), docB.value("materials", nlohmann::ordered_json()));
+  const std::vector<INode*> a = inProcess->Nodes(), b = handed.Nodes();
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_FALSE(a.empty());
+  const std::map<INode*, int> placesA = Places(*inProcess), placesB = Places(handed);
+  int skins = 0, animated = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(std::string("node ") + a[i]->GetName());
+    EXPECT_TRUE(docA["nodes"][i] == docB["nodes"][i]);
+    EXPECT_EQ(placesA.at(a[i]->GetParentNode()), placesB.at(b[i]->GetParentNode()));
+    ExpectSameKeys(a[i]->GetTMController()->Keys().Keys(), b[i]->GetTMController()->Keys().Keys());
+    animated += a[i]->GetTMController()->Keys().IsAnimated() ? 1 : 0;
+    const PhysiqueModifier* skinA = FindPhysiqueModifier(a[i]->GetObjectRef());
+    const PhysiqueModifier* skinB = FindPhysiqueModifier(b[i]->GetObjectRef());
+    ASSERT_EQ(skinA == nullptr, skinB == nullptr);
+    if (skinA == nullptr) continue;
+    ExpectSameSkin(*skinA, placesA, *skinB, placesB);
+    ++skins;
+  }
+  // Each model brings what it is there for.
+  const std::string model = GetParam();
+  if (model.find("CesiumMan") != std::string::npos || model.find("simple_skin") != std::string::npos ||
+      model.find("animation_with_skeleton") != std::string::npos) {
+    EXPECT_GT(skins, 0);
+    EXPECT_GT(animated, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedModels, IsolationKeepsTheScene,
+                         ::testing::Values("gltf/CesiumMan.glb", "gltf/simple_skin.gltf",
+                                           "gltf/ClearCoatTest/ClearCoatTest.gltf", "x/BCN_Epileptic.X",
+                                           "x/anim_test.x", "fbx/animation_with_skeleton.fbx", "spider/spider.fbx"));
 
 int StandardMaterials() {
   int n = 0;

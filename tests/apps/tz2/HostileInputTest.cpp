@@ -202,10 +202,17 @@ TEST_F(HostileInputTest, NonFiniteDistancesAndAHugeQualityAreTamed) {
   for (float d : f.header.lodDistances) EXPECT_EQ(d, 1e30f);
 }
 
-// Counts no file of that size could hold get a reason, not "std::bad_alloc".
+// Counts no file of that size could hold get a reason, not "std::bad_alloc". The files whose
+// counts reach an allocation are left out under AddressSanitizer: the child's address space
+// cannot be capped there (the shadow memory takes it), and the sanitizer's operator new
+// reports a failed allocation and aborts even with ASAN_OPTIONS=allocator_may_return_null=1
+// (which makes only malloc return null); those allocations are Assimp's, made with new, so
+// the import ends as a crash (signal 6).
 TEST_F(HostileInputTest, AbsurdCountsAreNamed) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reports a failed allocation of this size instead of throwing";
+  const bool allocationsAbort = true;
+#else
+  const bool allocationsAbort = false;
 #endif
   host_.Write("huge.ply",
               "ply\nformat ascii 1.0\nelement vertex 4000000000\nproperty float x\nproperty float y\n"
@@ -218,6 +225,7 @@ TEST_F(HostileInputTest, AbsurdCountsAreNamed) {
                                                        {"huge.dae", ": the file declares more data than it holds"},
                                                        {"nan.off", ": the header's vertex count 'nan' is not a whole number"}};
   for (const auto& [file, reason] : cases) {
+    if (allocationsAbort && std::string(file) != "nan.off") continue;
     const Tz2Run r = Tz2({"import", Path(file), "-o", Path("out.scene.json")});
     EXPECT_EQ(r.status, 1) << file;
     EXPECT_NE(r.err.find("tz2: " + Path(file) + reason), std::string::npos) << r.err;

@@ -96,6 +96,81 @@ std::uint32_t LevelTarget(std::uint32_t faces, int k, bool& stop) {
   return kFewestLevelFaces;
 }
 
+// The targets of the levels to build, level 2 first: none below 170 faces or without
+// GenerateLOD; the level whose share gives fewer than 120 faces is the last.
+std::vector<std::uint32_t> LevelTargets(std::uint32_t faces, bool generate) {
+  std::vector<std::uint32_t> targets;
+  bool stop = faces < kNoLevelsBelow;
+  for (int k = 0; k < 5 && !stop && generate; ++k) targets.push_back(LevelTarget(faces, k, stop));
+  return targets;
+}
+
+// Whether every vertex of a has the skin of the same vertex of b (the copies are of one mesh).
+bool SameSkins(const ProgressiveMesh& a, const ProgressiveMesh& b) {
+  for (std::uint32_t i = 0; i < a.VertexCount(); ++i)
+    if (!SameSkin(*a.Vertex(i), *b.Vertex(i))) return false;
+  return true;
+}
+
+// The reduced meshes of the levels. Level k (0 for level 2) is a copy of the base mesh with the
+// bone map of skeleton level k + 1 and, from level 4 on, one weight per vertex, reduced to its
+// target. Consecutive levels whose copies come out identical (every static export; a skinned one
+// whose bone maps and weight limits agree) are read off one history of one copy (see
+// ProgressiveMesh.h), which gives each level exactly the faces, corners and face order of a copy
+// of its own. Sharing is limited to the levels that the index limit cannot refuse even when
+// every earlier level keeps its whole target, so no history is built further than the levels
+// that are written need; a level past them gets a copy of its own.
+class LevelMeshes {
+ public:
+  LevelMeshes(const ExportState& s, const ProgressiveMesh& base, std::vector<std::uint32_t> targets, std::uint32_t indexTotal)
+      : s_(s), base_(base), targets_(std::move(targets)) {
+    shared_ = 0;
+    for (std::uint32_t bound = indexTotal; shared_ < targets_.size(); ++shared_) {
+      bound += 3 * targets_[shared_];
+      if (bound > kMaxLevelIndices) break;
+    }
+  }
+
+  // Level k's live faces, in the order of its own layout; levels are asked for in order.
+  std::vector<const PmFace*> Faces(std::size_t k) {
+    if (k >= end_) StartGroup(k);
+    return mesh_->ReduceToLevel(k - first_);
+  }
+
+ private:
+  std::unique_ptr<ProgressiveMesh> Copy(std::size_t k) const {
+    auto copy = std::make_unique<ProgressiveMesh>();
+    copy->CopyFrom(base_);
+    copy->RemapBones(s_.skeletonLodMap[k + 1].data());
+    if (k >= 2) copy->LimitWeights(1);
+    return copy;
+  }
+
+  // The group of levels from k on that share k's copy, and its history.
+  void StartGroup(std::size_t k) {
+    mesh_ = next_ ? std::move(next_) : Copy(k);
+    first_ = k;
+    end_ = k + 1;
+    while (end_ < shared_) {
+      std::unique_ptr<ProgressiveMesh> copy = Copy(end_);
+      if (!SameSkins(*copy, *mesh_)) {
+        next_ = std::move(copy);
+        break;
+      }
+      ++end_;
+    }
+    mesh_->BuildHistory(std::vector<std::uint32_t>(targets_.begin() + static_cast<std::ptrdiff_t>(first_),
+                                                   targets_.begin() + static_cast<std::ptrdiff_t>(end_)));
+  }
+
+  const ExportState& s_;
+  const ProgressiveMesh& base_;
+  std::vector<std::uint32_t> targets_;
+  std::size_t shared_ = 0;                       // levels [0, shared_) may share histories
+  std::unique_ptr<ProgressiveMesh> mesh_, next_;  // the current group's copy; the next group's
+  std::size_t first_ = 0, end_ = 0;              // the levels read off mesh_
+};
+
 void ShowMessage(const char* text, const char* caption, UINT type) {
   MessageBoxA(GetActiveWindow(), text, caption, type);
 }
@@ -167,24 +242,20 @@ LodBuild BuildLodModel(ExportState& s, const std::vector<std::uint32_t>* materia
   (hooks.mergeBatches != nullptr ? hooks.mergeBatches : MergeBatches)(*out.model, records);
   TextureScaleClass(*out.model);
 
-  bool stop = faces < kNoLevelsBelow;
+  const std::vector<std::uint32_t> targets = LevelTargets(faces, s.options.GenerateLOD);
+  LevelMeshes meshes(s, base, targets, indexTotal);
   int levels = 1;
-  for (int k = 0; k < 5 && !stop && s.options.GenerateLOD; ++k) {
-    ProgressiveMesh copy;
-    copy.CopyFrom(base);
-    copy.RemapBones(s.skeletonLodMap[k + 1].data());
-    if (k >= 2) copy.LimitWeights(1);
-    const std::uint32_t target = LevelTarget(faces, k, stop);
-    if (indexTotal + 3 * target > kMaxLevelIndices) {
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    if (indexTotal + 3 * targets[k] > kMaxLevelIndices) {
       if (!s.lodLimitWarningShown) ShowMessage(kLodLimitWarning, "Warning !", MB_OK);
       s.lodLimitWarningShown = true;
       break;
     }
-    copy.SetFaceCount(target, false);
-    indexTotal += 3 * copy.LiveFaceCount();
-    std::unique_ptr<LodModel> level = ExtractBatches(copy, hooks.weld);
+    const std::vector<const PmFace*> live = meshes.Faces(k);
+    indexTotal += 3 * static_cast<std::uint32_t>(live.size());
+    std::unique_ptr<LodModel> level = ExtractBatches(live, hooks.weld);
     TextureScaleClass(*level);
-    levels = k + 2;
+    levels = static_cast<int>(k) + 2;
     MergeLevel(*out.model, *level, records);
   }
   out.levels = static_cast<std::uint8_t>(levels);

@@ -247,6 +247,7 @@ void ProgressiveMesh::Clear() {
   boundaryPlanes_.Clear();
   vertexMap_.clear();
   faceMap_.clear();
+  levels_.clear();
   grid_.Clear();
   liveVertexCount_ = liveFaceCount_ = 0;
   historyPosition_ = changePosition_ = 0;
@@ -308,6 +309,7 @@ void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
   ComputeScale();
   RemoveDegenerateFaces();
   ComputeCostsAndQueue();
+  RecordLevelsReached();
 
   float accumulated = 0.0f;
   std::uint32_t cursor = 0;  // first slot that may still hold a representative
@@ -324,6 +326,7 @@ void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
     }
     accumulated += v->cost;
     Collapse(v, v->target, accumulated);
+    RecordLevelsReached();
   }
   history_.Append({kHistoryEnd, 0, 0, 0});
   building_ = false;
@@ -334,6 +337,72 @@ void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
   ReLayArrays(saved, savedCorners, savedFaces);
   dirtyVertices_.Destroy();
   boundaryPlanes_.Destroy();
+}
+
+void ProgressiveMesh::BuildHistory(const std::vector<std::uint32_t>& targets) {
+  if (built_ || targets.empty()) return;
+  const std::uint32_t total = faces_.Count();
+  levels_.assign(targets.size(), LevelState{});
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    LevelState& level = levels_[i];
+    level.target = targets[i];
+    // No reduction: the whole mesh in insertion order, as SetFaceCount leaves an unbuilt mesh.
+    if (level.target < total) continue;
+    level.reached = true;
+    for (std::uint32_t f = 0; f < total; ++f) level.faces.push_back(f);
+  }
+  BuildHistory(*std::min_element(targets.begin(), targets.end()), false);
+}
+
+// Called at every state of the build: the levels whose target the face count has reached are
+// at their state now, which a history built for that target alone would end its cost-ordered
+// part with.
+void ProgressiveMesh::RecordLevelsReached() {
+  for (LevelState& level : levels_) {
+    // No face at all means the end of the history, as for SetFaceCount(0).
+    if (level.reached || presentFaces_ > level.target || (level.target == 0 && presentVertices_ > 0)) continue;
+    level.reached = true;
+    level.historyPosition = history_.Count();
+    level.faces = TailOrder();
+  }
+}
+
+// The faces present now, in the order the re-layout of a history that stops collapsing by cost
+// here would give them: that history's tail removes the representatives in array order, each
+// with its faces from the last of its list to the first, and the face removed last comes first.
+std::vector<std::uint32_t> ProgressiveMesh::TailOrder() const {
+  std::vector<std::uint8_t> taken(faces_.Count(), 0);
+  std::vector<std::uint32_t> order;
+  order.reserve(presentFaces_);
+  for (const PmVertex* v : vertices_) {
+    if (!v || !v->representative) continue;
+    for (std::uint32_t i = v->faces.Count(); i-- > 0;) {
+      const std::uint32_t f = v->faces[i]->index;
+      if (taken[f]) continue;
+      taken[f] = 1;
+      order.push_back(f);
+    }
+  }
+  std::reverse(order.begin(), order.end());
+  return order;
+}
+
+std::vector<const PmFace*> ProgressiveMesh::ReduceToLevel(std::size_t level) {
+  const LevelState& l = levels_[level];
+  while (historyPosition_ < l.historyPosition) StepForward();
+  while (historyPosition_ > l.historyPosition) StepBack();
+  std::vector<const PmFace*> faces;
+  faces.reserve(l.faces.size());
+  for (std::uint32_t f : l.faces) faces.push_back(faces_[faceMap_[f]]);
+  return faces;
+}
+
+std::vector<const PmFace*> ProgressiveMesh::LiveFaces() const {
+  std::vector<const PmFace*> faces;
+  faces.reserve(liveFaceCount_);
+  for (std::uint32_t f = 0; f < liveFaceCount_; ++f)
+    if (faces_[f] != nullptr) faces.push_back(faces_[f]);
+  return faces;
 }
 
 void ProgressiveMesh::ComputeCostsAndQueue() {

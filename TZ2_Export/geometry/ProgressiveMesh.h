@@ -22,6 +22,17 @@
 // next vertex is taken from an indexed heap ordered by (cost, insertion index), which is the
 // "cheapest, first in array order" choice of a linear scan.
 //
+// Levels off one history: a history built down to a small target passes through exactly the
+// state at which a history built for any larger target stops (the choice of the next vertex
+// depends on the target only once the face count has reached it; before that both take the
+// cheapest). Only the order of the live faces differs: a history lays out the faces live at its
+// end in the order in which its tail (every remaining representative removed in array order)
+// removes them. BuildHistory(targets) builds the history of the smallest target and, as it
+// passes each larger target's state, records that state's step and the order that target's
+// own tail would give; ReduceToLevel moves to the state and lists the faces in that order. The
+// result is, face for face and corner for corner, what a separate mesh reduced with
+// SetFaceCount(target, false) lays out.
+//
 // Ownership: the mesh owns every PmVertex and PmFace; accessors hand out borrowed pointers that
 // stay valid until the next Clear, CopyFrom or history build. Insertion after the history is
 // built is refused (kNoIndex / nullptr).
@@ -152,6 +163,16 @@ class ProgressiveMesh {
   void Clear();
 
   void BuildHistory(std::uint32_t target, bool keepCollapsing);
+  // Builds the history for several reductions at once (see above); nothing when the history
+  // is built already. Level i is targets[i].
+  void BuildHistory(const std::vector<std::uint32_t>& targets);
+  // The number of levels the last BuildHistory(targets) recorded.
+  std::size_t LevelCount() const { return levels_.size(); }
+  // Moves to level i's state and returns its live faces in the order a history built for its
+  // target alone lays them out (the pointers stay valid until the next Clear or CopyFrom).
+  std::vector<const PmFace*> ReduceToLevel(std::size_t level);
+  // The live faces in array order.
+  std::vector<const PmFace*> LiveFaces() const;
   float StepForward();
   float StepBack();
 
@@ -200,6 +221,8 @@ class ProgressiveMesh {
   PmFace* AppendFace(PmVertex* a, PmVertex* b, PmVertex* c, PmAttributes attributes,
                      std::uint8_t flag, std::uint32_t index);
   void ComputeCostsAndQueue();
+  void RecordLevelsReached();
+  std::vector<std::uint32_t> TailOrder() const;
   void ReLayArrays(const std::vector<PmVertex>& savedVertices,
                    const std::vector<std::uint32_t>& savedCorners,
                    const std::vector<PmFace>& savedFaces);
@@ -244,6 +267,15 @@ class ProgressiveMesh {
   bool built_ = false;
   std::uint32_t liveVertexCount_ = 0;
   std::uint32_t liveFaceCount_ = 0;
+  // A reduction read off the history: its target, the history position of its state and
+  // its live faces (insertion indices) in the order of its own layout.
+  struct LevelState {
+    std::uint32_t target = 0;
+    std::uint32_t historyPosition = 0;
+    bool reached = false;
+    std::vector<std::uint32_t> faces;
+  };
+  std::vector<LevelState> levels_;
   std::vector<std::uint32_t> vertexMap_;
   std::vector<std::uint32_t> faceMap_;
   GrowArray<PmFace*> faces_;

@@ -195,11 +195,13 @@ void AddTriangle(LodModel& model, BatchVertex corners[3], std::uint16_t material
 }
 
 std::unique_ptr<LodModel> ExtractBatches(const ProgressiveMesh& mesh, WeldFn weld) {
+  return ExtractBatches(mesh.LiveFaces(), weld);
+}
+
+std::unique_ptr<LodModel> ExtractBatches(const std::vector<const PmFace*>& faces, WeldFn weld) {
   auto model = std::make_unique<LodModel>();
   model->weld = weld;
-  for (std::uint32_t f = 0; f < mesh.LiveFaceCount(); ++f) {
-    const PmFace* face = mesh.Face(f);
-    if (face == nullptr) continue;
+  for (const PmFace* face : faces) {
     BatchVertex corners[3];
     std::uint8_t counts[3];
     for (int k = 0; k < 3; ++k) {

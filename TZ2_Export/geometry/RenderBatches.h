@@ -26,6 +26,7 @@
 #include "collect/GrowArray.h"
 
 class ProgressiveMesh;
+struct PmFace;
 
 namespace tz2 {
 
@@ -90,7 +91,10 @@ int SkinClass(const MeshBatch& b);
 // Every bone of the palette has grh set (an empty palette counts); false without records.
 bool PartBound(const PartRecords& r, const MeshBatch& b);
 
+// The batches of the mesh's live faces, in array order.
 std::unique_ptr<LodModel> ExtractBatches(const ProgressiveMesh& mesh, WeldFn weld = nullptr);
+// The batches of the given faces, in that order.
+std::unique_ptr<LodModel> ExtractBatches(const std::vector<const PmFace*>& faces, WeldFn weld = nullptr);
 void AddTriangle(LodModel& model, BatchVertex corners[3], std::uint16_t material,
                  std::uint16_t marker, const std::uint8_t weightCounts[3], std::uint8_t channels,
                  std::uint8_t flag);

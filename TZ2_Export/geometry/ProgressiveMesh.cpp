@@ -57,9 +57,9 @@ void ComputeFaceGeometry(PmFace* f) {
   f->area = std::sqrt(std::max(0.0f, s * (s - a) * (s - b) * (s - c)));
 }
 
-float UvDistance(const UvPair* a, const UvPair* b) {
+float UvDistance(const UvPair* a, const UvPair* b, int channels) {
   float sum = 0.0f;
-  for (int c = 0; c < kPmUvChannels; ++c) {
+  for (int c = 0; c < channels; ++c) {
     const float du = a[c].u - b[c].u, dv = a[c].v - b[c].v;
     sum += std::sqrt(du * du + dv * dv);
   }
@@ -306,6 +306,8 @@ void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
 
   GroupAndLink();
   grid_.Clear();  // positions are grouped; nothing is inserted any more
+  CountUvChannels();
+  stale_.assign(n, 0);
   ComputeScale();
   RemoveDegenerateFaces();
   ComputeCostsAndQueue();
@@ -331,6 +333,7 @@ void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
   history_.Append({kHistoryEnd, 0, 0, 0});
   building_ = false;
   queue_.Release();
+  std::vector<std::uint32_t>().swap(stale_);
   // Whatever the loop left (nothing, for a consistent mesh) goes before the re-layout.
   for (PmFace* f : faces_) delete f;
   for (PmVertex* v : vertices_) delete v;

@@ -122,8 +122,9 @@ struct BoundaryPlane {
 // its current corners.
 void ComputeFaceGeometry(PmFace* f);
 
-// Sum over the five channels of the planar distance between two coordinate sets.
-float UvDistance(const UvPair* a, const UvPair* b);
+// Sum over the channels (all five, or the first `channels`) of the planar distance between two
+// coordinate sets.
+float UvDistance(const UvPair* a, const UvPair* b, int channels = kPmUvChannels);
 
 // True when identical skins: weight count, bone bytes and bit-identical weights for that count.
 bool SameSkin(const PmVertex& a, const PmVertex& b);
@@ -222,6 +223,7 @@ class ProgressiveMesh {
                      std::uint8_t flag, std::uint32_t index);
   void ComputeCostsAndQueue();
   void RecordLevelsReached();
+  void CountUvChannels();
   std::vector<std::uint32_t> TailOrder() const;
   void ReLayArrays(const std::vector<PmVertex>& savedVertices,
                    const std::vector<std::uint32_t>& savedCorners,
@@ -230,6 +232,7 @@ class ProgressiveMesh {
 
   // CollapseCost.cpp.
   void RefreshCost(PmVertex* v);
+  void RefreshIfChanged(PmVertex* v);
   void RepointCorner(PmFace* f, PmVertex* v, PmVertex* u);
   void DestroyFace(PmFace* f);
   void DestroyVertex(PmVertex* x);
@@ -287,6 +290,13 @@ class ProgressiveMesh {
   std::uint32_t presentFaces_ = 0;
   CostQueue queue_;
   std::vector<RingFace> ring_;  // scratch of ComputeCost
+  // The texture channels the costs compare: those after the last channel with a coordinate
+  // other than 0 in some vertex add exactly 0 to every distance, so they are left out.
+  int uvChannels_ = kPmUvChannels;
+  // Per insertion index: the collapse whose neighbourhood change the vertex's cost has not
+  // been recomputed for yet (0: none).
+  std::vector<std::uint32_t> stale_;
+  std::uint32_t collapses_ = 0;
   // Positions of every inserted vertex, for welding and position grouping.
   WeldGrid grid_;
 };

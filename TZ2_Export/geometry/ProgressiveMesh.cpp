@@ -110,13 +110,18 @@ PmVertex* ProgressiveMesh::MakeVertex(const Point3& position, const Point3& norm
   v->normal = normal;
   if (uv)
     for (int c = 0; c < kPmUvChannels; ++c) v->uv[c] = uv[c];
-  v->weightCount = std::min<std::uint8_t>(weightCount, kPmMaxWeights);
-  for (int i = 0; i < v->weightCount; ++i) {
-    v->bones[i] = bones ? bones[i] : 0;
-    v->weights[i] = weights ? weights[i] : 0.0f;
-  }
-  NormaliseNewWeights(v->bones, v->weights, v->weightCount);
+  InsertSkin(bones, weights, weightCount, v->bones, v->weights, v->weightCount);
   return v;
+}
+
+void InsertSkin(const std::uint8_t* bones, const float* weights, std::uint8_t count, std::uint8_t* outBones,
+                float* outWeights, std::uint8_t& outCount) {
+  outCount = std::min<std::uint8_t>(count, kPmMaxWeights);
+  for (int i = 0; i < outCount; ++i) {
+    outBones[i] = bones ? bones[i] : 0;
+    outWeights[i] = weights ? weights[i] : 0.0f;
+  }
+  NormaliseNewWeights(outBones, outWeights, outCount);
 }
 
 std::uint32_t ProgressiveMesh::AppendVertex(PmVertex* v) {
@@ -198,40 +203,44 @@ void ProgressiveMesh::CopyFrom(const ProgressiveMesh& source) {
             source.PositionOf(f->corners[2]), f->attributes, f->flag);
 }
 
-void ProgressiveMesh::LimitWeights(std::uint8_t n) {
-  for (PmVertex* v : vertices_) {
-    while (v->weightCount > n) {
-      int smallest = 0;
-      for (int i = 1; i < v->weightCount; ++i)
-        if (v->weights[i] < v->weights[smallest]) smallest = i;
-      RemoveWeight(v->bones, v->weights, v->weightCount, smallest);
-      DivideBySum(v->weights, v->weightCount);
-    }
+void LimitSkin(std::uint8_t* bones, float* weights, std::uint8_t& count, std::uint8_t n) {
+  while (count > n) {
+    int smallest = 0;
+    for (int i = 1; i < count; ++i)
+      if (weights[i] < weights[smallest]) smallest = i;
+    RemoveWeight(bones, weights, count, smallest);
+    DivideBySum(weights, count);
   }
 }
 
-void ProgressiveMesh::RemapBones(const std::uint8_t* table) {
+void RemapSkin(std::uint8_t* bones, float* weights, std::uint8_t& count, const std::uint8_t* table) {
   constexpr std::uint8_t kTableSize = 255;
-  for (PmVertex* v : vertices_) {
-    bool changed = false;
-    for (int i = 0; i < v->weightCount; ++i) {
-      if (v->bones[i] >= kTableSize) continue;
-      const std::uint8_t b = table[v->bones[i]];
-      changed |= b != v->bones[i];
-      v->bones[i] = b;
-    }
-    if (!changed) continue;
-    for (int i = 0; i < v->weightCount; ++i)
-      for (int j = i + 1; j < v->weightCount;) {
-        if (v->bones[j] == v->bones[i]) {
-          v->weights[i] += v->weights[j];
-          RemoveWeight(v->bones, v->weights, v->weightCount, j);
-        } else {
-          ++j;
-        }
-      }
-    DivideBySum(v->weights, v->weightCount);
+  bool changed = false;
+  for (int i = 0; i < count; ++i) {
+    if (bones[i] >= kTableSize) continue;
+    const std::uint8_t b = table[bones[i]];
+    changed |= b != bones[i];
+    bones[i] = b;
   }
+  if (!changed) return;
+  for (int i = 0; i < count; ++i)
+    for (int j = i + 1; j < count;) {
+      if (bones[j] == bones[i]) {
+        weights[i] += weights[j];
+        RemoveWeight(bones, weights, count, j);
+      } else {
+        ++j;
+      }
+    }
+  DivideBySum(weights, count);
+}
+
+void ProgressiveMesh::LimitWeights(std::uint8_t n) {
+  for (PmVertex* v : vertices_) LimitSkin(v->bones, v->weights, v->weightCount, n);
+}
+
+void ProgressiveMesh::RemapBones(const std::uint8_t* table) {
+  for (PmVertex* v : vertices_) RemapSkin(v->bones, v->weights, v->weightCount, table);
 }
 
 void ProgressiveMesh::Clear() {

@@ -133,6 +133,14 @@ bool SameSkin(const PmVertex& a, const PmVertex& b);
 // (higher bone first), divides by the sum; repeats while weights were dropped.
 void NormaliseNewWeights(std::uint8_t* bones, float* weights, std::uint8_t& count);
 
+// The skin an inserted vertex gets: the first min(count, 4) bones and weights (0 for a missing
+// array), normalised as above. The out arrays keep their entries past the new count.
+void InsertSkin(const std::uint8_t* bones, const float* weights, std::uint8_t count, std::uint8_t* outBones,
+                float* outWeights, std::uint8_t& outCount);
+// LimitWeights and RemapBones on one skin.
+void LimitSkin(std::uint8_t* bones, float* weights, std::uint8_t& count, std::uint8_t n);
+void RemapSkin(std::uint8_t* bones, float* weights, std::uint8_t& count, const std::uint8_t* table);
+
 class ProgressiveMesh {
  public:
   ProgressiveMesh() = default;

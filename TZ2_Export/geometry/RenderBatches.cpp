@@ -261,14 +261,20 @@ bool PaletteUnion(const BatchHeader& a, const BatchHeader& b, std::uint8_t* out,
 
 void SetPalette(MeshBatch& batch, const std::uint8_t* palette, std::uint8_t count) {
   if (batch.owner == nullptr) {
+    // Each old slot's new slot, worked out once: the slot of its bone in the new palette, or
+    // the old slot itself when the bone is absent or the slot lies past the old palette.
     const BatchHeader& h = batch.header;
+    std::uint8_t slots[256];
+    bool same = true;
+    for (int s = 0; s < 256; ++s) {
+      const int slot = s < h.paletteCount ? SlotOf(palette, count, h.palette[s]) : -1;
+      slots[s] = static_cast<std::uint8_t>(slot >= 0 ? slot : s);
+      same = same && slots[s] == s;
+    }
     const int w = std::min<int>(batch.weightsPerVertex, 4);
     for (BatchVertex& v : batch.vertices) {
-      for (int k = 0; k < w; ++k) {
-        if (v.bones[k] >= h.paletteCount) continue;
-        const int slot = SlotOf(palette, count, h.palette[v.bones[k]]);
-        if (slot >= 0) v.bones[k] = static_cast<std::uint8_t>(slot);
-      }
+      if (!same)
+        for (int k = 0; k < w; ++k) v.bones[k] = slots[v.bones[k]];
       for (int k = w; k < 4; ++k) v.bones[k] = 0, v.weights[k] = 0.0f;
     }
   }

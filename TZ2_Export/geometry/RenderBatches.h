@@ -7,8 +7,8 @@
 // overlap (BatchSimilarity, MergeInto) in four phases, and TextureScaleClass rates how far each
 // batch's texture is stretched.
 //
-// Welding returns the first vertex, in array order, that matches within the tolerances; a
-// position grid per batch finds the candidates, so the result is that of a linear scan.
+// Welding returns the first vertex, in array order, that matches within the tolerances; an
+// index per batch (BatchWelding.h) finds it, so the result is that of a linear scan.
 // Triangle indices are kept at 32 bits here; a batch must stay within 65535 vertices and
 // triangles to be written (CheckBatchLimits).
 //
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "TZ2_Export/format/BatchHeader.h"
-#include "TZ2_Export/geometry/WeldGrid.h"
+#include "TZ2_Export/geometry/BatchWelding.h"
 #include "TZ2_Export/shell/ExportTypes.h"
 #include "collect/GrowArray.h"
 
@@ -59,10 +59,8 @@ struct MeshBatch {
   std::uint8_t weightsPerVertex = 1;
   MeshBatch* next = nullptr;   // entry for the next level
   MeshBatch* owner = nullptr;  // for a level entry, the batch whose vertices it indexes
-  // Positions of vertices [0, gridCount) are in the grid (the welding index).
-  WeldGrid grid;
-  std::uint32_t gridCount = 0;
-  WeldFn weld = nullptr;  // null: the grid search of WeldVertex
+  BatchWeldIndex welds;   // finds the vertex a new one welds onto
+  WeldFn weld = nullptr;  // null: the search of `welds`
 };
 
 struct LodModel {

@@ -173,8 +173,7 @@ void VertexCacheOrder(MeshBatch& a) {
   for (std::uint32_t i = 0; i < n; ++i) vertices.Append(a.vertices[0]);
   for (std::uint32_t i = 0; i < n; ++i) vertices[newIndex[i]] = a.vertices[i];
   a.vertices = std::move(vertices);
-  a.grid.Clear();
-  a.gridCount = 0;
+  a.welds.Clear();
 
   for (MeshBatch* e = a.next; e != nullptr; e = e->next) {
     std::uint32_t range = 0;

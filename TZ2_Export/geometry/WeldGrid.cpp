@@ -42,10 +42,18 @@ WeldGrid::Kind WeldGrid::Classify(const Point3& p, std::int64_t* lo, std::int64_
     if (std::fabs(static_cast<double>(p[a])) > kFarCoordinate) return Kind::kFar;
   for (int a = 0; a < 3; ++a) {
     const double x = static_cast<double>(p[a]);
-    lo[a] = static_cast<std::int64_t>(std::floor((x - reach) / kCell));
-    hi[a] = static_cast<std::int64_t>(std::floor((x + reach) / kCell));
+    lo[a] = CellOf(x - reach);
+    hi[a] = CellOf(x + reach);
   }
   return Kind::kCell;
+}
+
+// floor(x / kCell) for |x| up to about 1e9, by a multiplication (monotonic, which is all the
+// cells need: a point inside the query box lies in a cell between the box's corner cells).
+std::int64_t WeldGrid::CellOf(double x) {
+  const double c = x * (1.0 / kCell);
+  const auto i = static_cast<std::int64_t>(c);
+  return c < static_cast<double>(i) ? i - 1 : i;
 }
 
 std::uint64_t WeldGrid::Hash(std::int64_t x, std::int64_t y, std::int64_t z) {

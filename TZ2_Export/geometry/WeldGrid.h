@@ -66,6 +66,7 @@ class WeldGrid {
   };
   // The cells of the query box (lo to hi per axis), or of the point itself when lo == hi.
   static Kind Classify(const Point3& p, std::int64_t* lo, std::int64_t* hi, double reach = kReach);
+  static std::int64_t CellOf(double x);
   static std::uint64_t Hash(std::int64_t x, std::int64_t y, std::int64_t z);
   const Cell* Find(std::int64_t x, std::int64_t y, std::int64_t z) const;
   void Rehash(std::size_t size);

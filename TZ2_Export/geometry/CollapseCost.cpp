@@ -68,14 +68,18 @@ void MarkEdgeFaces(PmVertex* v, PmVertex* u) {
   for (PmFace* f : u->faces) ++f->mark;
 }
 
-// The texture coordinates of face f interpolated at q, in the first `channels` channels; returns
-// the number of channels that the distances compare. Channels left out are 0 in every vertex
-// and would interpolate to ±0, unless the weights are not finite (a point or a face at an
-// infinite or NaN place), where every channel is computed.
-int InterpolateFaceUv(const PmFace* f, const Point3& q, int channels, UvPair* out) {
+UvFrame FrameOf(const PmFace* f) {
+  return UvFrame::Of(f->corners[0]->position, f->corners[1]->position, f->corners[2]->position);
+}
+
+// The texture coordinates of face f (with frame `frame`) interpolated at q, in the first
+// `channels` channels; returns the number of channels that the distances compare. Channels left
+// out are 0 in every vertex and would interpolate to ±0, unless the weights are not finite (a
+// point or a face at an infinite or NaN place), where every channel is computed.
+int InterpolateFaceUv(const PmFace* f, const UvFrame& frame, const Point3& q, int channels, UvPair* out) {
   const PmVertex* const* c = f->corners;
   float s = 0.0f, r = 0.0f;
-  const bool solved = UvWeights(c[0]->position, c[1]->position, c[2]->position, q, s, r);
+  const bool solved = frame.Weights(q, s, r);
   if (solved && !(std::isfinite(s) && std::isfinite(r))) channels = kPmUvChannels;
   for (int ch = 0; ch < channels; ++ch)
     out[ch] = solved ? BlendUv(c[0]->uv[ch], c[1]->uv[ch], c[2]->uv[ch], s, r) : c[0]->uv[ch];
@@ -168,9 +172,23 @@ void ProgressiveMesh::RemoveDegenerateFaces() {
 void ProgressiveMesh::BuildRing(PmVertex* v, std::vector<RingFace>& ring) {
   ring.clear();
   for (PmFace* f : v->faces) {
-    RingFace r{f, {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])}, -1};
-    for (int k = 0; k < 3 && r.slot < 0; ++k)
-      if (r.rep[k] == v) r.slot = k;
+    RingFace r{f, {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])}, -1, {nullptr, nullptr}, false,
+               FrameOf(f)};
+    int others = 0;
+    for (int k = 0; k < 3; ++k) {
+      if (r.rep[k] == v) {
+        if (r.slot < 0) r.slot = k;
+      } else if (others == 0 || (others == 1 && r.other[0] != r.rep[k])) {
+        r.other[others++] = r.rep[k];
+      }
+    }
+    if (others == 2)
+      for (const RingFace& e : ring)
+        if ((e.other[0] == r.other[0] && e.other[1] == r.other[1]) ||
+            (e.other[0] == r.other[1] && e.other[1] == r.other[0])) {
+          r.pairBefore = true;
+          break;
+        }
     ring.push_back(r);
   }
 }
@@ -183,12 +201,9 @@ void ProgressiveMesh::AddBoundaryPlanes(PmVertex* v, const std::vector<RingFace>
     PmAttributes first;
     for (std::size_t i = 0; i < ring.size() && !seam; ++i) {
       if (!ring[i].Touches(u)) continue;
-      const PmVertex* w = ring[i].Third(v, u);
-      bool repeated = false;
-      if (w)
-        for (std::size_t j = 0; j < i && !repeated; ++j)
-          repeated = ring[j].Touches(u) && ring[j].Touches(w);
-      if (repeated) continue;
+      // Skipped when an earlier face of the edge has a corner in the third group w too: that
+      // face has the same two representatives besides v.
+      if (ring[i].Third(u) != nullptr && ring[i].pairBefore) continue;
       const PmFace* f = ring[i].face;
       ++counted;
       last = f;
@@ -298,7 +313,7 @@ float ProgressiveMesh::RingUvCost(const PmVertex* x, const PmVertex* u,
   UvPair uvq[kPmUvChannels];
   for (const RingFace& r : ring) {
     if (!HasCorner(r.face, x) || r.Touches(u)) continue;
-    const int channels = InterpolateFaceUv(r.face, u->position, uvChannels_, uvq);
+    const int channels = InterpolateFaceUv(r.face, r.uv, u->position, uvChannels_, uvq);
     float dmin = 0.0f;
     NearestInGroup(u, uvq, channels, dmin);
     sum += rootScale * dmin * dmin * r.face->area * kUvWeight;
@@ -307,7 +322,7 @@ float ProgressiveMesh::RingUvCost(const PmVertex* x, const PmVertex* u,
 }
 
 bool ProgressiveMesh::Flips(const PmFace* f, const PmVertex* v, const PmVertex* u) const {
-  RingFace r{const_cast<PmFace*>(f), {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])}, -1};
+  RingFace r{const_cast<PmFace*>(f), {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])}, -1, {}, false, {}};
   for (int k = 0; k < 3 && r.slot < 0; ++k)
     if (r.rep[k] == v) r.slot = k;
   return FlipsAt(r, u->position);
@@ -375,7 +390,7 @@ void ProgressiveMesh::RepointCorner(PmFace* f, PmVertex* v, PmVertex* u) {
     PmVertex* c = f->corners[k];
     if (Rep(c) != v) continue;
     UvPair uvq[kPmUvChannels];
-    const int channels = InterpolateFaceUv(f, u->position, uvChannels_, uvq);
+    const int channels = InterpolateFaceUv(f, FrameOf(f), u->position, uvChannels_, uvq);
     float distance = 0.0f;
     PmVertex* best = const_cast<PmVertex*>(NearestInGroup(u, uvq, channels, distance));
     changes_.Append({f->index, static_cast<std::uint8_t>(k), c->index, best->index});

@@ -245,20 +245,22 @@ class ProgressiveMesh {
   void DestroyFace(PmFace* f);
   void DestroyVertex(PmVertex* x);
   void DropIfUnlinked(PmVertex* a, PmVertex* b);
-  // One face around a representative v: the representatives of its corners and the first
-  // corner in v's group (-1 for none). A face of v belongs to the edge (v, u) exactly when a
-  // corner lies in u's group, since a group's face list holds exactly its faces.
+  // One face around a representative v, with what the cost computation asks of it for every
+  // candidate: the representatives of its corners, the first corner in v's group (-1 for
+  // none), the distinct representatives other than v in corner order, whether an earlier face
+  // of the ring has the same two others (a repeated edge pair), and its interpolation frame.
+  // A face of v belongs to the edge (v, u) exactly when a corner lies in u's group, since a
+  // group's face list holds exactly its faces.
   struct RingFace {
     PmFace* face;
     PmVertex* rep[3];
     int slot;
+    PmVertex* other[2];
+    bool pairBefore;
+    UvFrame uv;
     bool Touches(const PmVertex* g) const { return rep[0] == g || rep[1] == g || rep[2] == g; }
-    // The first corner representative that is neither v nor u, or null.
-    PmVertex* Third(const PmVertex* v, const PmVertex* u) const {
-      for (PmVertex* r : rep)
-        if (r != v && r != u) return r;
-      return nullptr;
-    }
+    // The first corner representative that is neither v nor u (u is not v), or null.
+    PmVertex* Third(const PmVertex* u) const { return other[0] != u ? other[0] : other[1]; }
   };
   static void BuildRing(PmVertex* v, std::vector<RingFace>& ring);
   void AddBoundaryPlanes(PmVertex* v, const std::vector<RingFace>& ring);

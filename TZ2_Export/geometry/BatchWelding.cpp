@@ -11,10 +11,13 @@ namespace {
 
 constexpr std::size_t kFirstTableSize = 64;
 
+// A hash of the fields that tell vertices of one batch apart best (position, texture
+// coordinates, one normal component); the table compares the whole value.
 std::uint32_t HashOf(const BatchVertex& v) {
-  static_assert(sizeof(BatchVertex) % 4 == 0);
-  std::uint32_t words[sizeof(BatchVertex) / 4];
-  std::memcpy(words, &v, sizeof v);
+  std::uint32_t words[6];
+  std::memcpy(words, v.position, 12);
+  std::memcpy(words + 3, v.uv0, 8);
+  std::memcpy(words + 5, v.normal, 4);
   std::uint64_t h = 0x9E3779B97F4A7C15ull;
   for (std::uint32_t w : words) h = (h ^ w) * 0xFF51AFD7ED558CCDull;
   return static_cast<std::uint32_t>(h ^ (h >> 32));

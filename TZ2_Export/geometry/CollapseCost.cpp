@@ -68,18 +68,14 @@ void MarkEdgeFaces(PmVertex* v, PmVertex* u) {
   for (PmFace* f : u->faces) ++f->mark;
 }
 
-UvFrame FrameOf(const PmFace* f) {
-  return UvFrame::Of(f->corners[0]->position, f->corners[1]->position, f->corners[2]->position);
-}
-
-// The texture coordinates of face f (with frame `frame`) interpolated at q, in the first
-// `channels` channels; returns the number of channels that the distances compare. Channels left
-// out are 0 in every vertex and would interpolate to ±0, unless the weights are not finite (a
-// point or a face at an infinite or NaN place), where every channel is computed.
-int InterpolateFaceUv(const PmFace* f, const UvFrame& frame, const Point3& q, int channels, UvPair* out) {
+// The texture coordinates of face f interpolated at q, in the first `channels` channels;
+// returns the number of channels that the distances compare. Channels left out are 0 in every
+// vertex and would interpolate to ±0, unless the weights are not finite (a point or a face at
+// an infinite or NaN place), where every channel is computed.
+int InterpolateFaceUv(const PmFace* f, const Point3& q, int channels, UvPair* out) {
   const PmVertex* const* c = f->corners;
   float s = 0.0f, r = 0.0f;
-  const bool solved = frame.Weights(q, s, r);
+  const bool solved = f->uv.Weights(q, s, r);
   if (solved && !(std::isfinite(s) && std::isfinite(r))) channels = kPmUvChannels;
   for (int ch = 0; ch < channels; ++ch)
     out[ch] = solved ? BlendUv(c[0]->uv[ch], c[1]->uv[ch], c[2]->uv[ch], s, r) : c[0]->uv[ch];
@@ -172,8 +168,7 @@ void ProgressiveMesh::RemoveDegenerateFaces() {
 void ProgressiveMesh::BuildRing(PmVertex* v, std::vector<RingFace>& ring) {
   ring.clear();
   for (PmFace* f : v->faces) {
-    RingFace r{f, {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])}, -1, {nullptr, nullptr}, false,
-               FrameOf(f)};
+    RingFace r{f, {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])}, -1, {nullptr, nullptr}, false};
     int others = 0;
     for (int k = 0; k < 3; ++k) {
       if (r.rep[k] == v) {
@@ -313,7 +308,7 @@ float ProgressiveMesh::RingUvCost(const PmVertex* x, const PmVertex* u,
   UvPair uvq[kPmUvChannels];
   for (const RingFace& r : ring) {
     if (!HasCorner(r.face, x) || r.Touches(u)) continue;
-    const int channels = InterpolateFaceUv(r.face, r.uv, u->position, uvChannels_, uvq);
+    const int channels = InterpolateFaceUv(r.face, u->position, uvChannels_, uvq);
     float dmin = 0.0f;
     NearestInGroup(u, uvq, channels, dmin);
     sum += rootScale * dmin * dmin * r.face->area * kUvWeight;
@@ -322,7 +317,7 @@ float ProgressiveMesh::RingUvCost(const PmVertex* x, const PmVertex* u,
 }
 
 bool ProgressiveMesh::Flips(const PmFace* f, const PmVertex* v, const PmVertex* u) const {
-  RingFace r{const_cast<PmFace*>(f), {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])}, -1, {}, false, {}};
+  RingFace r{const_cast<PmFace*>(f), {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])}, -1, {}, false};
   for (int k = 0; k < 3 && r.slot < 0; ++k)
     if (r.rep[k] == v) r.slot = k;
   return FlipsAt(r, u->position);
@@ -390,7 +385,7 @@ void ProgressiveMesh::RepointCorner(PmFace* f, PmVertex* v, PmVertex* u) {
     PmVertex* c = f->corners[k];
     if (Rep(c) != v) continue;
     UvPair uvq[kPmUvChannels];
-    const int channels = InterpolateFaceUv(f, FrameOf(f), u->position, uvChannels_, uvq);
+    const int channels = InterpolateFaceUv(f, u->position, uvChannels_, uvq);
     float distance = 0.0f;
     PmVertex* best = const_cast<PmVertex*>(NearestInGroup(u, uvq, channels, distance));
     changes_.Append({f->index, static_cast<std::uint8_t>(k), c->index, best->index});

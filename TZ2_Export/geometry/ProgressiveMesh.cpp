@@ -55,6 +55,7 @@ void ComputeFaceGeometry(PmFace* f) {
   const float a = (p1 - p0).Length(), b = (p2 - p1).Length(), c = (p0 - p2).Length();
   const float s = (a + b + c) / 2.0f;
   f->area = std::sqrt(std::max(0.0f, s * (s - a) * (s - b) * (s - c)));
+  f->uv = UvFrame::Of(p0, p1, p2);
 }
 
 float UvDistance(const UvPair* a, const UvPair* b, int channels) {
@@ -101,16 +102,16 @@ void NormaliseNewWeights(std::uint8_t* bones, float* weights, std::uint8_t& coun
 
 ProgressiveMesh::~ProgressiveMesh() { Clear(); }
 
-PmVertex* ProgressiveMesh::MakeVertex(const Point3& position, const Point3& normal,
-                                      const UvPair* uv, const std::uint8_t* bones,
-                                      const float* weights, std::uint8_t weightCount) {
-  PmVertex* v = new PmVertex;
-  v->owner = this;
-  v->position = position;
-  v->normal = normal;
+PmVertex ProgressiveMesh::MakeVertex(const Point3& position, const Point3& normal,
+                                     const UvPair* uv, const std::uint8_t* bones,
+                                     const float* weights, std::uint8_t weightCount) {
+  PmVertex v;
+  v.owner = this;
+  v.position = position;
+  v.normal = normal;
   if (uv)
-    for (int c = 0; c < kPmUvChannels; ++c) v->uv[c] = uv[c];
-  InsertSkin(bones, weights, weightCount, v->bones, v->weights, v->weightCount);
+    for (int c = 0; c < kPmUvChannels; ++c) v.uv[c] = uv[c];
+  InsertSkin(bones, weights, weightCount, v.bones, v.weights, v.weightCount);
   return v;
 }
 
@@ -136,23 +137,20 @@ std::uint32_t ProgressiveMesh::AddVertexRaw(const Point3& position, const Point3
                                             const UvPair* uv, const std::uint8_t* bones,
                                             const float* weights, std::uint8_t weightCount) {
   if (built_) return kNoIndex;
-  return AppendVertex(MakeVertex(position, normal, uv, bones, weights, weightCount));
+  return AppendVertex(new PmVertex(MakeVertex(position, normal, uv, bones, weights, weightCount)));
 }
 
 std::uint32_t ProgressiveMesh::AddVertex(const Point3& position, const Point3& normal,
                                          const UvPair* uv, const std::uint8_t* bones,
                                          const float* weights, std::uint8_t weightCount) {
   if (built_) return kNoIndex;
-  PmVertex* v = MakeVertex(position, normal, uv, bones, weights, weightCount);
+  PmVertex v = MakeVertex(position, normal, uv, bones, weights, weightCount);
   std::uint32_t first = kNoIndex;
-  grid_.ForEachNear(v->position, [&](std::uint32_t i) {
-    if (i < first && Welds(*vertices_[i], *v)) first = i;
+  grid_.ForEachNear(v.position, [&](std::uint32_t i) {
+    if (i < first && Welds(*vertices_[i], v)) first = i;
   });
-  if (first != kNoIndex) {
-    delete v;
-    return first;
-  }
-  return AppendVertex(v);
+  if (first != kNoIndex) return first;
+  return AppendVertex(new PmVertex(std::move(v)));
 }
 
 PmFace* ProgressiveMesh::AppendFace(PmVertex* a, PmVertex* b, PmVertex* c,

@@ -87,6 +87,7 @@ struct PmFace {
   std::uint8_t flag = 0;
   float area = 0.0f;
   float planeOffset = 0.0f;  // normal · p + planeOffset = 0 on the face's plane
+  UvFrame uv;                // the interpolation frame of its corners
 };
 
 #pragma pack(push, 1)
@@ -118,8 +119,8 @@ struct BoundaryPlane {
   float area;
 };
 
-// A face's normal (FaceNormal of its corners), plane offset and area (Heron's formula), from
-// its current corners.
+// A face's normal (FaceNormal of its corners), plane offset, area (Heron's formula) and
+// interpolation frame, from its current corners.
 void ComputeFaceGeometry(PmFace* f);
 
 // Sum over the channels (all five, or the first `channels`) of the planar distance between two
@@ -223,9 +224,8 @@ class ProgressiveMesh {
   static const PmVertex* Rep(const PmVertex* x) { return x->representative ? x : x->twins[0]; }
 
  private:
-  PmVertex* MakeVertex(const Point3& position, const Point3& normal, const UvPair* uv,
-                       const std::uint8_t* bones, const float* weights,
-                       std::uint8_t weightCount);
+  PmVertex MakeVertex(const Point3& position, const Point3& normal, const UvPair* uv,
+                      const std::uint8_t* bones, const float* weights, std::uint8_t weightCount);
   std::uint32_t AppendVertex(PmVertex* v);
   PmFace* AppendFace(PmVertex* a, PmVertex* b, PmVertex* c, PmAttributes attributes,
                      std::uint8_t flag, std::uint32_t index);
@@ -247,8 +247,8 @@ class ProgressiveMesh {
   void DropIfUnlinked(PmVertex* a, PmVertex* b);
   // One face around a representative v, with what the cost computation asks of it for every
   // candidate: the representatives of its corners, the first corner in v's group (-1 for
-  // none), the distinct representatives other than v in corner order, whether an earlier face
-  // of the ring has the same two others (a repeated edge pair), and its interpolation frame.
+  // none), the distinct representatives other than v in corner order, and whether an earlier
+  // face of the ring has the same two others (a repeated edge pair).
   // A face of v belongs to the edge (v, u) exactly when a corner lies in u's group, since a
   // group's face list holds exactly its faces.
   struct RingFace {
@@ -257,7 +257,6 @@ class ProgressiveMesh {
     int slot;
     PmVertex* other[2];
     bool pairBefore;
-    UvFrame uv;
     bool Touches(const PmVertex* g) const { return rep[0] == g || rep[1] == g || rep[2] == g; }
     // The first corner representative that is neither v nor u (u is not v), or null.
     PmVertex* Third(const PmVertex* u) const { return other[0] != u ? other[0] : other[1]; }

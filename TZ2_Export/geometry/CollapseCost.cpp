@@ -424,7 +424,7 @@ void ProgressiveMesh::DestroyFace(PmFace* f) {
   } else {
     faces_.Remove(f);
   }
-  delete f;
+  facePool_.Delete(f);
 }
 
 void ProgressiveMesh::DestroyVertex(PmVertex* x) {
@@ -437,7 +437,7 @@ void ProgressiveMesh::DestroyVertex(PmVertex* x) {
   } else {
     vertices_.Remove(x);
   }
-  delete x;
+  vertexPool_.Delete(x);
 }
 
 void ProgressiveMesh::AppendRecord(float error, std::uint32_t vertexDelta,

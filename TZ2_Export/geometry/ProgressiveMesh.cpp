@@ -137,7 +137,7 @@ std::uint32_t ProgressiveMesh::AddVertexRaw(const Point3& position, const Point3
                                             const UvPair* uv, const std::uint8_t* bones,
                                             const float* weights, std::uint8_t weightCount) {
   if (built_) return kNoIndex;
-  return AppendVertex(new PmVertex(MakeVertex(position, normal, uv, bones, weights, weightCount)));
+  return AppendVertex(vertexPool_.New(MakeVertex(position, normal, uv, bones, weights, weightCount)));
 }
 
 std::uint32_t ProgressiveMesh::AddVertex(const Point3& position, const Point3& normal,
@@ -150,13 +150,13 @@ std::uint32_t ProgressiveMesh::AddVertex(const Point3& position, const Point3& n
     if (i < first && Welds(*vertices_[i], v)) first = i;
   });
   if (first != kNoIndex) return first;
-  return AppendVertex(new PmVertex(std::move(v)));
+  return AppendVertex(vertexPool_.New(std::move(v)));
 }
 
 PmFace* ProgressiveMesh::AppendFace(PmVertex* a, PmVertex* b, PmVertex* c,
                                     PmAttributes attributes, std::uint8_t flag,
                                     std::uint32_t index) {
-  PmFace* f = new PmFace;
+  PmFace* f = facePool_.New();
   f->owner = this;
   f->corners[0] = a;
   f->corners[1] = b;
@@ -242,8 +242,12 @@ void ProgressiveMesh::RemapBones(const std::uint8_t* table) {
 }
 
 void ProgressiveMesh::Clear() {
-  for (PmFace* f : faces_) delete f;
-  for (PmVertex* v : vertices_) delete v;
+  for (PmFace* f : faces_)
+    if (f) facePool_.Delete(f);
+  for (PmVertex* v : vertices_)
+    if (v) vertexPool_.Delete(v);
+  facePool_.Release();
+  vertexPool_.Release();
   faces_.Clear();
   vertices_.Clear();
   removedFaces_.Clear();
@@ -342,8 +346,10 @@ void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
   queue_.Release();
   std::vector<std::uint32_t>().swap(stale_);
   // Whatever the loop left (nothing, for a consistent mesh) goes before the re-layout.
-  for (PmFace* f : faces_) delete f;
-  for (PmVertex* v : vertices_) delete v;
+  for (PmFace* f : faces_)
+    if (f) facePool_.Delete(f);
+  for (PmVertex* v : vertices_)
+    if (v) vertexPool_.Delete(v);
   ReLayArrays(saved, savedCorners, savedFaces);
   dirtyVertices_.Destroy();
   boundaryPlanes_.Destroy();
@@ -433,7 +439,7 @@ void ProgressiveMesh::ReLayArrays(const std::vector<PmVertex>& saved,
   const std::uint32_t removedV = std::min(n, removedVertices_.Count());
   for (std::uint32_t k = 0; k < removedV; ++k) {
     const PmVertex& s = saved[removedVertices_[removedV - 1 - k]];
-    PmVertex* v = new PmVertex;
+    PmVertex* v = vertexPool_.New();
     v->owner = this;
     v->position = s.position;
     v->normal = s.normal;

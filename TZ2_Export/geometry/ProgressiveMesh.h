@@ -43,6 +43,7 @@
 
 #include "TZ2_Export/geometry/CostQueue.h"
 #include "TZ2_Export/geometry/FaceMath.h"
+#include "TZ2_Export/geometry/ObjectPool.h"
 #include "TZ2_Export/geometry/WeldGrid.h"
 #include "collect/GrowArray.h"
 #include "host/Point3.h"
@@ -292,6 +293,9 @@ class ProgressiveMesh {
   std::vector<std::uint32_t> faceMap_;
   GrowArray<PmFace*> faces_;
   GrowArray<PmVertex*> vertices_;
+  // Storage of the faces and vertices; Clear deletes every object and frees it.
+  ObjectPool<PmFace> facePool_;
+  ObjectPool<PmVertex> vertexPool_;
 
   // Build-time bookkeeping: objects still in the arrays, the cost heap of representatives.
   bool building_ = false;

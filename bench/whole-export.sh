@@ -107,26 +107,33 @@ for c in "${cases[@]}"; do
 done
 echo
 
-# ---- Scaling of tz2 export with all levels ----
-echo "| Faces | levels written | tz2 CPU | growth | n log n growth | peak |"
-echo "|---|---|---|---|---|---|"
-first_ms=""
+# ---- Scaling: generated grids from 5k to 60k faces, with all levels and without ----
+# The number of levels is the exporter's own rule (at most 127000 indices over the levels), so
+# the larger grids get fewer levels; the column without levels grows with the mesh alone.
+echo "| Faces | levels written | all levels: CPU | growth | peak | no levels: CPU | growth | n log n growth |"
+echo "|---|---|---|---|---|---|---|---|"
+first_lod=""
+first_base=""
 first_n=""
 for faces in 5000 10000 20000 40000 60000; do
   model="$out/grid-$faces.glb"
   "$meshgen" grid "$faces" "$model"
-  cmd="$(tz2_command "$stage" "$home_after" "$model" "$out/grid-$faces.tz2" "--lod --no-animation --no-skeleton-lod")"
+  lod="$(tz2_command "$stage" "$home_after" "$model" "$out/grid-$faces.tz2" "--lod --no-animation --no-skeleton-lod")"
+  base="$(tz2_command "$stage" "$home_after" "$model" "$out/grid-$faces-base.tz2" "--no-lod --no-animation --no-skeleton-lod")"
   csv="$out/grid-$faces.csv"
-  hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$csv" --command-name after "$cmd" > /dev/null 2>> "$out/hyperfine.log"
-  ms="$(cpu_ms "$csv" after)"
+  hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$csv" --command-name lod "$lod" \
+    --command-name base "$base" > /dev/null 2>> "$out/hyperfine.log"
+  lod_ms="$(cpu_ms "$csv" lod)"
+  base_ms="$(cpu_ms "$csv" base)"
   n=$((2 * $(awk -v f="$faces" 'BEGIN { printf "%d", sqrt(f / 2) + 0.5 }') ** 2))
-  if [ -z "$first_ms" ]; then
-    first_ms="$ms"
+  if [ -z "$first_n" ]; then
+    first_lod="$lod_ms"
+    first_base="$base_ms"
     first_n="$n"
   fi
-  growth="$(awk -v a="$ms" -v b="$first_ms" 'BEGIN { printf "%.1f", a / b }')"
+  growth() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
   nlogn="$(awk -v n="$n" -v m="$first_n" 'BEGIN { printf "%.1f", (n * log(n)) / (m * log(m)) }')"
-  echo "| $n | $(levels_of "$out/grid-$faces.tz2") | $ms ms | $growth × | $nlogn × | $(peak_mib "$cmd") MiB |"
+  echo "| $n | $(levels_of "$out/grid-$faces.tz2") | $lod_ms ms | $(growth "$lod_ms" "$first_lod") × | $(peak_mib "$lod") MiB | $base_ms ms | $(growth "$base_ms" "$first_base") × | $nlogn × |"
 done
 echo
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -163,10 +163,6 @@ TEST(LevelHistoryOracle, LargerMeshesComeOffOneHistory) {
                             Targets(6 * 2 * 20 * 20));
 }
 
-}  // namespace
-
-namespace {
-
 // The export's gathering steps, in the driver's order, up to the chunks and the material table.
 void Gather(tz2::ExportState& s, bool animation, const std::string& scratch, std::vector<std::uint32_t>& table) {
   tz2::ExportOptions o;

@@ -58,6 +58,7 @@ void BatchWeldIndex::Remember(const GrowArray<BatchVertex>& vertices, std::uint3
 
 std::uint32_t BatchWeldIndex::FindFirst(const GrowArray<BatchVertex>& vertices, const BatchVertex& v) {
   const std::uint32_t hash = HashOf(v);
+  lastHash_ = hash;
   const std::uint32_t known = Exact(vertices, v, hash);
   if (known != kNone) return known;
   for (; gridCount_ < vertices.Count(); ++gridCount_) {
@@ -78,7 +79,7 @@ void BatchWeldIndex::Appended(const GrowArray<BatchVertex>& vertices, std::uint3
     grid_.Insert(Point3(p[0], p[1], p[2]), index);
     gridCount_ = index + 1;
   }
-  Remember(vertices, index, HashOf(vertices[index]));
+  Remember(vertices, index, lastHash_);
 }
 
 void BatchWeldIndex::ValuesChanged() {

@@ -31,7 +31,7 @@ class BatchWeldIndex {
 
   // The first vertex of `vertices` that v welds onto, or kNone.
   std::uint32_t FindFirst(const GrowArray<BatchVertex>& vertices, const BatchVertex& v);
-  // v was appended at `index` after FindFirst found nothing.
+  // The vertex of the last FindFirst, which found nothing, was appended at `index`.
   void Appended(const GrowArray<BatchVertex>& vertices, std::uint32_t index);
   // The values of the vertices changed, their positions did not.
   void ValuesChanged();
@@ -47,6 +47,7 @@ class BatchWeldIndex {
   // Open addressing: slot = index + 1, 0 empty; power-of-two size, at most half full.
   std::vector<std::uint32_t> exact_;
   std::uint32_t exactCount_ = 0;
+  std::uint32_t lastHash_ = 0;  // of the last FindFirst's vertex
 };
 
 }  // namespace tz2

@@ -2,6 +2,9 @@
 // the skinned mesh that EvalWorldState answers.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/INode.h"
 #include "host/Physique.h"
 #include "tests/support/HostFixture.h"
@@ -108,6 +111,33 @@ TEST_F(PhysiqueTest, GivenBindPoseAndInitNodeTm) {
   mod->ReleaseInterface(I_PHYINTERFACE, phy);
   // Bone A sits 50 above its bind pose, so its rigid vertex moves up by 50.
   EXPECT_FLOAT_EQ(static_cast<TriObject*>(mesh->EvalWorldState(0).obj)->mesh.verts[0].z, 50.0f);
+}
+
+TEST_F(PhysiqueTest, EveryVertexFollowsItsOwnBonesAmongMany) {
+  // 150 bones, bone i raised by i; vertex i is rigid on bone i, or blended half and half
+  // with bone i + 1, so each vertex must find its own bones among many.
+  const int bones = 150;
+  std::vector<INode*> bone;
+  Mesh m;
+  for (int i = 0; i < bones; ++i) {
+    bone.push_back(build::Dummy("b" + std::to_string(i), nullptr, Point3(float(i), 0, 0)));
+    build::PosKeys(bone.back(), {{0, Point3(float(i), 0, 0)}, {10, Point3(float(i), 0, float(i))}});
+    m.verts.emplace_back(float(i), 0, 0);
+  }
+  m.faces.resize(1);
+  m.faces[0].setVerts(0, 1, 2);
+  INode* node = build::MeshNode("many", m);
+  std::vector<SkinVertex> skin;
+  for (int i = 0; i < bones; ++i)
+    skin.push_back(i % 2 == 0 || i + 1 == bones ? build::Rigid(bone[size_t(i)])
+                                                 : build::Blended({{bone[size_t(i)], 0.5f}, {bone[size_t(i) + 1], 0.5f}}));
+  build::Skin(node, skin);
+  const Mesh& out = static_cast<TriObject*>(node->EvalWorldState(10 * 160).obj)->mesh;
+  ASSERT_EQ(out.getNumVerts(), bones);
+  for (int i = 0; i < bones; ++i) {
+    const float z = i % 2 == 0 || i + 1 == bones ? float(i) : float(i) + 0.5f;
+    EXPECT_FLOAT_EQ(out.verts[size_t(i)].z, z) << "vertex " << i;
+  }
 }
 
 }  // namespace

@@ -140,4 +140,50 @@ TEST_F(PhysiqueTest, EveryVertexFollowsItsOwnBonesAmongMany) {
   }
 }
 
+TEST_F(PhysiqueTest, DeformedPositionsAreExactlyThoseOfThePointArithmetic) {
+  // Turned, scaled and moved bones with bind matrices of their own, blended vertices of up
+  // to four bones: every coordinate must be bit for bit the Point3 × Matrix3 result (the
+  // model's bounding box is written from these positions).
+  const int bones = 7, verts = 60;
+  std::vector<INode*> bone;
+  for (int b = 0; b < bones; ++b) {
+    bone.push_back(build::Dummy("j" + std::to_string(b)));
+    build::Place(bone.back(), Point3(1.5f * b, -2.25f, 0.3f * b), Quat(Matrix3(RotateXMatrix(0.3f * b) * RotateZMatrix(0.7f))),
+                 Point3(1.0f + 0.1f * b, 1.0f, 0.9f));
+  }
+  Mesh m;
+  for (int i = 0; i < verts; ++i) m.verts.emplace_back(0.37f * i, 1.0f / (i + 1), -0.11f * i * i);
+  m.faces.resize(1);
+  m.faces[0].setVerts(0, 1, 2);
+  INode* node = build::MeshNode("exact", m);
+  build::Place(node, Point3(3, 4, 5), Quat(Matrix3(RotateYMatrix(1.1f))), Point3(2, 2, 2));
+  std::vector<SkinVertex> skin;
+  for (int i = 0; i < verts; ++i) {
+    SkinVertex v;
+    v.kind = i % 3 == 0 ? SkinVertex::Rigid : SkinVertex::Blended;
+    for (int k = 0; k <= i % 4; ++k) v.bones.emplace_back(bone[size_t((i + 2 * k) % bones)], 0.1f + 0.23f * k);
+    skin.push_back(v);
+  }
+  PhysiqueModifier* exact = build::Skin(node, skin);
+  for (int b = 0; b < bones; ++b)
+    exact->boneBinds[bone[size_t(b)]] = RotateYMatrix(0.2f * b) * TransMatrix(Point3(0.1f * b, 3.0f, -1.0f));
+  const TimeValue t = 0;
+  const Mesh& out = static_cast<TriObject*>(node->EvalWorldState(t).obj)->mesh;
+  ASSERT_EQ(out.getNumVerts(), verts);
+  const Matrix3 toObject = Inverse(node->GetObjectTM(t));
+  for (int i = 0; i < verts; ++i) {
+    const Point3 world = m.verts[size_t(i)] * exact->MeshBindTM(node);
+    Point3 sum;
+    float total = 0.0f;
+    for (const auto& [b, weight] : skin[size_t(i)].bones) {
+      const float w = skin[size_t(i)].kind == SkinVertex::Blended ? weight : 1.0f;
+      sum += (world * (Inverse(exact->BoneBindTM(b)) * b->GetNodeTM(t))) * w;
+      total += w;
+      if (skin[size_t(i)].kind != SkinVertex::Blended) break;
+    }
+    const Point3 expected = (sum / total) * toObject;
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(out.verts[size_t(i)][a], expected[a]) << "vertex " << i << " axis " << a;
+  }
+}
+
 }  // namespace

@@ -14,9 +14,10 @@ namespace {
 
 constexpr float kAgree = 0.9995f;  // cosine above which two normals are the same
 
-bool Agree(const Point3& a, const Point3& b) {
-  const float la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-  const float lb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
+float NormalLength(const Point3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+
+// Whether two normals of lengths la and lb agree.
+bool Agree(const Point3& a, float la, const Point3& b, float lb) {
   if (la <= 0.0f || lb <= 0.0f) return false;
   return (a.x * b.x + a.y * b.y + a.z * b.z) / (la * lb) > kAgree;
 }
@@ -62,12 +63,14 @@ class Buckets {
 struct EdgeEnd {
   DWORD high;  // the edge's higher vertex
   int face;
+  // The normals of the face at the edge's lower and higher vertex (3 × face + corner).
+  std::uint32_t atLow, atHigh;
   bool operator<(const EdgeEnd& o) const { return high != o.high ? high < o.high : face < o.face; }
 };
 
 // Joins the faces of every edge whose corner normals agree at both ends; marks them joined.
 void JoinAcrossEdges(const Mesh& mesh, const std::vector<Point3>& normals, std::vector<int>& parent,
-                     std::vector<bool>& joined) {
+                     std::vector<char>& joined) {
   const size_t nf = mesh.faces.size();
   const auto edge = [&](size_t f, int k) {
     DWORD a = mesh.faces[f].v[k], b = mesh.faces[f].v[(k + 1) % 3];
@@ -78,11 +81,19 @@ void JoinAcrossEdges(const Mesh& mesh, const std::vector<Point3>& normals, std::
     for (int k = 0; k < 3; ++k) byLow.Count(edge(f, k).first);
   byLow.Lay();
   for (size_t f = 0; f < nf; ++f)
-    for (int k = 0; k < 3; ++k) byLow.Add(edge(f, k).first, EdgeEnd{edge(f, k).second, static_cast<int>(f)});
-
-  const auto n = [&](int face, DWORD v) {
-    return normals[static_cast<size_t>(3 * face + CornerOf(mesh.faces[static_cast<size_t>(face)], v))];
+    for (int k = 0; k < 3; ++k) {
+      const auto [low, high] = edge(f, k);
+      const auto normal = [&](DWORD v) {
+        return static_cast<std::uint32_t>(3 * f + static_cast<size_t>(CornerOf(mesh.faces[f], v)));
+      };
+      byLow.Add(low, EdgeEnd{high, static_cast<int>(f), normal(low), normal(high)});
+    }
+  std::vector<float> length(normals.size());
+  for (size_t i = 0; i < normals.size(); ++i) length[i] = NormalLength(normals[i]);
+  const auto agree = [&](std::uint32_t i, std::uint32_t j) {
+    return Agree(normals[i], length[i], normals[j], length[j]);
   };
+
   for (size_t a = 0; a < static_cast<size_t>(mesh.getNumVerts()); ++a) {
     EdgeEnd* const begin = byLow.begin(a);
     EdgeEnd* const end = byLow.end(a);
@@ -90,12 +101,11 @@ void JoinAcrossEdges(const Mesh& mesh, const std::vector<Point3>& normals, std::
     for (EdgeEnd* run = begin; run != end;) {
       EdgeEnd* runEnd = run + 1;
       while (runEnd != end && runEnd->high == run->high) ++runEnd;
-      const DWORD va = static_cast<DWORD>(a), vb = run->high;
       for (EdgeEnd* i = run; i != runEnd; ++i)
         for (EdgeEnd* j = i + 1; j != runEnd; ++j) {
+          if (!agree(i->atLow, j->atLow) || !agree(i->atHigh, j->atHigh)) continue;
           const int f = i->face, g = j->face;
-          if (!Agree(n(f, va), n(g, va)) || !Agree(n(f, vb), n(g, vb))) continue;
-          joined[static_cast<size_t>(f)] = joined[static_cast<size_t>(g)] = true;
+          joined[static_cast<size_t>(f)] = joined[static_cast<size_t>(g)] = 1;
           parent[static_cast<size_t>(Find(parent, f))] = Find(parent, g);
         }
       run = runEnd;
@@ -110,7 +120,7 @@ void AssignSmoothingGroups(Mesh& mesh, const std::vector<Point3>& normals) {
   const size_t nv = static_cast<size_t>(mesh.getNumVerts());
   std::vector<int> parent(nf);
   std::iota(parent.begin(), parent.end(), 0);
-  std::vector<bool> joined(nf, false);
+  std::vector<char> joined(nf, 0);
   JoinAcrossEdges(mesh, normals, parent, joined);
 
   // Components numbered in order of their first face; a face joined to none has no component.

@@ -72,10 +72,17 @@ ChunkVertex CandidateVertex(const Surface& surface, std::uint32_t source) {
   return cv;
 }
 
-TriangleCandidate MakeCandidate(const Surface& surface, const SurfaceTriangle& tri, const Matrix3& tm,
-                                const DetailMatcher& detail) {
+// The chunk vertex of each surface vertex, packed once.
+std::vector<ChunkVertex> CandidateVertices(const Surface& surface) {
+  std::vector<ChunkVertex> out(surface.vertices.size());
+  for (std::uint32_t i = 0; i < out.size(); ++i) out[i] = CandidateVertex(surface, i);
+  return out;
+}
+
+TriangleCandidate MakeCandidate(const std::vector<ChunkVertex>& candidates, const SurfaceTriangle& tri,
+                                const Matrix3& tm, const DetailMatcher& detail) {
   TriangleCandidate c;
-  for (int k = 0; k < 3; ++k) c.corners[k] = CandidateVertex(surface, tri.corners[k]);
+  for (int k = 0; k < 3; ++k) c.corners[k] = candidates[tri.corners[k]];
   const Point3 world[3] = {tri.objectPositions[0] * tm, tri.objectPositions[1] * tm, tri.objectPositions[2] * tm};
   float uv[3][2];
   if (detail.Match(world, uv)) {
@@ -121,12 +128,17 @@ void ChunkSurface(ExportState& s, Surface& surface, const DetailMatcher& detail,
   INode* node = surface.meshIndex < s.meshList.Count() ? s.meshList[surface.meshIndex].node : nullptr;
   const Matrix3 tm = node != nullptr ? node->GetObjTMAfterWSM(firstTime) : Matrix3();
   std::vector<ChunkFill> fills;
+  const std::vector<ChunkVertex> candidates = CandidateVertices(surface);
   for (std::uint32_t t = 0; t < surface.triangles.size(); ++t) {
-    const TriangleCandidate c = MakeCandidate(surface, surface.triangles[t], tm, detail);
+    const TriangleCandidate c = MakeCandidate(candidates, surface.triangles[t], tm, detail);
     bool placed = false;
     for (std::size_t k = 0; k < surface.chunks.size() && !placed; ++k) placed = TryAddToChunk(surface.chunks[k], fills[k], t, c);
     if (!placed) {
-      surface.chunks.emplace_back();
+      SurfaceChunk& chunk = surface.chunks.emplace_back();
+      const std::size_t triangles = std::min<std::size_t>(surface.triangles.size() - t, kMaxChunkTriangles);
+      chunk.sourceTriangles.reserve(triangles);
+      chunk.corners.reserve(3 * triangles);
+      chunk.vertices.reserve(std::min<std::size_t>(surface.vertices.size(), kChunkVertexLimit));
       fills.emplace_back(surface.vertices.size());
       TryAddToChunk(surface.chunks.back(), fills.back(), t, c);
     }

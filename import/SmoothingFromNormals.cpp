@@ -94,22 +94,26 @@ void JoinAcrossEdges(const Mesh& mesh, const std::vector<Point3>& normals, std::
     return Agree(normals[i], length[i], normals[j], length[j]);
   };
 
+  // The faces of an edge are the entries of its lower vertex with the same higher vertex. A
+  // vertex has a handful of entries, compared pair by pair; a large fan's are sorted first,
+  // so that each edge's entries form a run.
+  constexpr std::ptrdiff_t kSortAbove = 16;
   for (size_t a = 0; a < static_cast<size_t>(mesh.getNumVerts()); ++a) {
     EdgeEnd* const begin = byLow.begin(a);
     EdgeEnd* const end = byLow.end(a);
-    std::sort(begin, end);
-    for (EdgeEnd* run = begin; run != end;) {
-      EdgeEnd* runEnd = run + 1;
-      while (runEnd != end && runEnd->high == run->high) ++runEnd;
-      for (EdgeEnd* i = run; i != runEnd; ++i)
-        for (EdgeEnd* j = i + 1; j != runEnd; ++j) {
-          if (!agree(i->atLow, j->atLow) || !agree(i->atHigh, j->atHigh)) continue;
-          const int f = i->face, g = j->face;
-          joined[static_cast<size_t>(f)] = joined[static_cast<size_t>(g)] = 1;
-          parent[static_cast<size_t>(Find(parent, f))] = Find(parent, g);
+    const bool sorted = end - begin > kSortAbove;
+    if (sorted) std::sort(begin, end);
+    for (EdgeEnd* i = begin; i != end; ++i)
+      for (EdgeEnd* j = i + 1; j != end; ++j) {
+        if (j->high != i->high) {
+          if (sorted) break;
+          continue;
         }
-      run = runEnd;
-    }
+        if (!agree(i->atLow, j->atLow) || !agree(i->atHigh, j->atHigh)) continue;
+        const int f = i->face, g = j->face;
+        joined[static_cast<size_t>(f)] = joined[static_cast<size_t>(g)] = 1;
+        parent[static_cast<size_t>(Find(parent, f))] = Find(parent, g);
+      }
   }
 }
 

@@ -117,12 +117,6 @@ bool Matrix3::Equals(const Matrix3& b, float epsilon) const {
   return true;
 }
 
-Point3 Matrix3::VectorTransform(const Point3& p) const {
-  return m_[0] * p.x + m_[1] * p.y + m_[2] * p.z;
-}
-
-Point3 Matrix3::PointTransform(const Point3& p) const { return VectorTransform(p) + m_[3]; }
-
 Matrix3 Inverse(const Matrix3& m) {
   // Inverse of the linear part by cofactors (in double), then the translation.
   double a[3][3];

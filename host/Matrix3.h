@@ -56,9 +56,9 @@ class Matrix3 {
   bool Equals(const Matrix3& b, float epsilon = 1e-6f) const;
 
   // p × M with the translation.
-  Point3 PointTransform(const Point3& p) const;
+  Point3 PointTransform(const Point3& p) const { return VectorTransform(p) + m_[3]; }
   // p × M without the translation.
-  Point3 VectorTransform(const Point3& p) const;
+  Point3 VectorTransform(const Point3& p) const { return m_[0] * p.x + m_[1] * p.y + m_[2] * p.z; }
 
  private:
   Point3 m_[4];

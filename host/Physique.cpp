@@ -2,6 +2,9 @@
 // and the skin deformation that EvalWorldState applies.
 #include "host/Physique.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "host/INode.h"
 
 namespace {
@@ -135,31 +138,104 @@ Matrix3 PhysiqueModifier::BoneBindTM(INode* bone) const {
   return bone != nullptr ? bone->GetNodeTM(0) : Matrix3();
 }
 
+namespace {
+
+// A point or a matrix row as four lanes (x, y, z, 0). Each lane sees the same operations in
+// the same order as the Point3 arithmetic it stands for, so the results are bit for bit
+// those of Point3 × Matrix3.
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes Splat(float f) { return Lanes{f, f, f, f}; }
+Lanes ToLanes(const Point3& p) { return Lanes{p.x, p.y, p.z, 0.0f}; }
+
+struct Rows {
+  Lanes r[4];
+  explicit Rows(const Matrix3& m = Matrix3()) {
+    for (int i = 0; i < 4; ++i) r[i] = ToLanes(m[i]);
+  }
+  // p × M with the translation.
+  Lanes Transform(Lanes p) const { return r[0] * Splat(p[0]) + r[1] * Splat(p[1]) + r[2] * Splat(p[2]) + r[3]; }
+};
+
+// Each bone's motion since the bind pose at one time, worked out on a bone's first use and
+// kept in an open-addressed table by bone address, so a vertex's bones are found by a probe
+// or two.
+class BoneMotions {
+ public:
+  BoneMotions(const PhysiqueModifier& mod, TimeValue t) : mod_(mod), t_(t), slots_(64), mask_(63) {}
+
+  // The reference holds until the next call.
+  const Rows& Of(INode* bone) {
+    for (size_t i = Home(bone);; i = (i + 1) & mask_) {
+      if (slots_[i].bone == bone) return slots_[i].motion;
+      if (slots_[i].bone == nullptr) return Add(bone);
+    }
+  }
+
+ private:
+  struct Slot {
+    INode* bone = nullptr;
+    Rows motion;
+  };
+
+  size_t Home(const INode* bone) const {
+    return (reinterpret_cast<uintptr_t>(bone) >> 4) * 0x9E3779B97F4A7C15ull >> 40 & mask_;
+  }
+
+  Slot& EmptySlot(const INode* bone) {
+    size_t i = Home(bone);
+    while (slots_[i].bone != nullptr) i = (i + 1) & mask_;
+    return slots_[i];
+  }
+
+  // A bone met for the first time; the table doubles before it is half full.
+  [[gnu::noinline]] const Rows& Add(INode* bone) {
+    if (2 * (++used_) > slots_.size()) {
+      std::vector<Slot> old(slots_.size() * 2);
+      old.swap(slots_);
+      mask_ = slots_.size() - 1;
+      for (const Slot& s : old)
+        if (s.bone != nullptr) EmptySlot(s.bone) = s;
+    }
+    Slot& slot = EmptySlot(bone);
+    slot.bone = bone;
+    slot.motion = Rows(Inverse(mod_.BoneBindTM(bone)) * bone->GetNodeTM(t_));
+    return slot.motion;
+  }
+
+  const PhysiqueModifier& mod_;
+  TimeValue t_;
+  std::vector<Slot> slots_;
+  size_t mask_;  // slots_.size() - 1, a power of two less one
+  size_t used_ = 0;
+};
+
+}  // namespace
+
 void PhysiqueModifier::Deform(INode* skinned, TimeValue t, const Mesh& bindMesh, Mesh& out) const {
   out = bindMesh;
-  const Matrix3 meshBind = MeshBindTM(skinned);
-  const Matrix3 toObject = Inverse(skinned->GetObjectTM(t));
-  // Each bone's motion since the bind pose, computed once per bone.
-  std::map<INode*, Matrix3> motion;
-  auto motionOf = [&](INode* bone) -> const Matrix3& {
-    auto it = motion.find(bone);
-    if (it == motion.end()) it = motion.emplace(bone, Inverse(BoneBindTM(bone)) * bone->GetNodeTM(t)).first;
-    return it->second;
-  };
+  const Rows meshBind(MeshBindTM(skinned));
+  const Rows toObject(Inverse(skinned->GetObjectTM(t)));
+  BoneMotions motion(*this, t);
   const size_t n = std::min(out.verts.size(), vertices.size());
   for (size_t i = 0; i < n; ++i) {
-    const Point3 world = bindMesh.verts[i] * meshBind;
-    Point3 sum;
+    const Lanes world = meshBind.Transform(ToLanes(bindMesh.verts[i]));
+    const SkinVertex& skin = vertices[i];
+    const bool blended = skin.kind == SkinVertex::Blended;
+    Lanes sum = Splat(0.0f);
     float total = 0.0f;
-    for (const auto& [bone, weight] : vertices[i].bones) {
+    for (const auto& [bone, weight] : skin.bones) {
       INode* live = LiveBone(bone);
-      const float w = vertices[i].kind == SkinVertex::Blended ? weight : 1.0f;
+      const float w = blended ? weight : 1.0f;
       if (live == nullptr || w <= 0.0f) continue;
-      sum += (world * motionOf(live)) * w;
+      sum += motion.Of(live).Transform(world) * Splat(w);
       total += w;
-      if (vertices[i].kind != SkinVertex::Blended) break;
+      if (!blended) break;
     }
-    if (total > 0.0f) out.verts[i] = (sum / total) * toObject;
+    if (total > 0.0f) {
+      const Lanes p = toObject.Transform(sum / Splat(total));
+      out.verts[i] = Point3(p[0], p[1], p[2]);
+    }
   }
 }
 

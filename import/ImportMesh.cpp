@@ -56,11 +56,15 @@ bool BuildMeshNode(ImportContext& c, const aiNode* node, INode* host, std::strin
   std::vector<Mtl*> slots;
   PendingSkin skin{node, host, {}, 0};
   bool unmapped = false, anyBones = false;
-  size_t totalVerts = 0, totalFaces = 0;
+  size_t totalVerts = 0, totalFaces = 0, triangleVerts = 0, triangleFaces = 0;
   for (unsigned i = 0; i < node->mNumMeshes; ++i) {
     const aiMesh* m = c.scene->mMeshes[node->mMeshes[i]];
     totalVerts += m->mNumVertices;
     totalFaces += m->mNumFaces;
+    if (m->mPrimitiveTypes & aiPrimitiveType_TRIANGLE) {
+      triangleVerts += m->mNumVertices;
+      triangleFaces += m->mNumFaces;
+    }
     unmapped = unmapped || ((m->mPrimitiveTypes & aiPrimitiveType_TRIANGLE) && !m->HasTextureCoords(0));
   }
   if (totalVerts > kMaxMeshElements || totalFaces > kMaxMeshElements) {
@@ -69,6 +73,11 @@ bool BuildMeshNode(ImportContext& c, const aiNode* node, INode* host, std::strin
             std::to_string(kMaxMeshElements) + " the exporter handles";
     return false;
   }
+  mesh.verts.reserve(triangleVerts);
+  mesh.tVerts.reserve(triangleVerts);
+  mesh.faces.reserve(triangleFaces);
+  mesh.tvFace.reserve(triangleFaces);
+  corners.reserve(3 * triangleFaces);
   if (unmapped)
     Warn(c, "the mesh of node '" + std::string(node->mName.C_Str()) +
                 "' has no texture coordinates; it was given a planar mapping");

@@ -1,20 +1,23 @@
-// Smoothing groups from corner normals: edge joins, components, greedy colouring.
+// Smoothing groups from corner normals: edge joins, components, greedy colouring. Every
+// lookup is a flat table built by counting (edges by their lower vertex, faces by component,
+// components by vertex), so a mesh costs a few passes over its faces and no allocation per
+// edge or vertex.
 #include "import/SmoothingFromNormals.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
 
 namespace tz2import {
 namespace {
 
 constexpr float kAgree = 0.9995f;  // cosine above which two normals are the same
 
-bool Agree(const Point3& a, const Point3& b) {
-  const float la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-  const float lb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
+float NormalLength(const Point3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+
+// Whether two normals of lengths la and lb agree.
+bool Agree(const Point3& a, float la, const Point3& b, float lb) {
   if (la <= 0.0f || lb <= 0.0f) return false;
   return (a.x * b.x + a.y * b.y + a.z * b.z) / (la * lb) > kAgree;
 }
@@ -34,67 +37,141 @@ int CornerOf(const Face& f, DWORD v) {
   return -1;
 }
 
-}  // namespace
+// Lists of values by key, filled by counting: the entries of key k are
+// items[first[k]] .. items[first[k + 1] - 1], in the order they were added.
+template <typename Item>
+class Buckets {
+ public:
+  explicit Buckets(size_t keys) : first_(keys + 2, 0) {}
+  // Counting pass: one call per entry to come.
+  void Count(size_t key) { ++first_[key + 2]; }
+  // Between the passes.
+  void Lay() {
+    std::partial_sum(first_.begin(), first_.end(), first_.begin());
+    items_.resize(first_.back());
+  }
+  // Filling pass: the same entries in the same order.
+  void Add(size_t key, const Item& item) { items_[first_[key + 1]++] = item; }
+  Item* begin(size_t key) { return items_.data() + first_[key]; }
+  Item* end(size_t key) { return items_.data() + first_[key + 1]; }
 
-void AssignSmoothingGroups(Mesh& mesh, const std::vector<Point3>& normals) {
-  const int nf = mesh.getNumFaces();
-  std::vector<int> parent(static_cast<size_t>(nf));
-  std::iota(parent.begin(), parent.end(), 0);
-  std::vector<bool> joined(static_cast<size_t>(nf), false);
+ private:
+  std::vector<size_t> first_;
+  std::vector<Item> items_;
+};
 
-  // Faces by undirected edge.
-  std::unordered_map<uint64_t, std::vector<int>> edges;
-  for (int f = 0; f < nf; ++f)
+struct EdgeEnd {
+  DWORD high;  // the edge's higher vertex
+  int face;
+  // The normals of the face at the edge's lower and higher vertex (3 × face + corner).
+  std::uint32_t atLow, atHigh;
+  bool operator<(const EdgeEnd& o) const { return high != o.high ? high < o.high : face < o.face; }
+};
+
+// Joins the faces of every edge whose corner normals agree at both ends; marks them joined.
+void JoinAcrossEdges(const Mesh& mesh, const std::vector<Point3>& normals, std::vector<int>& parent,
+                     std::vector<char>& joined) {
+  const size_t nf = mesh.faces.size();
+  const auto edge = [&](size_t f, int k) {
+    DWORD a = mesh.faces[f].v[k], b = mesh.faces[f].v[(k + 1) % 3];
+    return a > b ? std::pair(b, a) : std::pair(a, b);
+  };
+  Buckets<EdgeEnd> byLow(static_cast<size_t>(mesh.getNumVerts()));
+  for (size_t f = 0; f < nf; ++f)
+    for (int k = 0; k < 3; ++k) byLow.Count(edge(f, k).first);
+  byLow.Lay();
+  for (size_t f = 0; f < nf; ++f)
     for (int k = 0; k < 3; ++k) {
-      DWORD a = mesh.faces[static_cast<size_t>(f)].v[k], b = mesh.faces[static_cast<size_t>(f)].v[(k + 1) % 3];
-      if (a > b) std::swap(a, b);
-      edges[(uint64_t(a) << 32) | b].push_back(f);
+      const auto [low, high] = edge(f, k);
+      const auto normal = [&](DWORD v) {
+        return static_cast<std::uint32_t>(3 * f + static_cast<size_t>(CornerOf(mesh.faces[f], v)));
+      };
+      byLow.Add(low, EdgeEnd{high, static_cast<int>(f), normal(low), normal(high)});
     }
-  for (const auto& [key, faces] : edges) {
-    const DWORD a = DWORD(key >> 32), b = DWORD(key & 0xFFFFFFFFu);
-    for (size_t i = 0; i < faces.size(); ++i)
-      for (size_t j = i + 1; j < faces.size(); ++j) {
-        const int f = faces[i], g = faces[j];
-        const Face &ff = mesh.faces[static_cast<size_t>(f)], &fg = mesh.faces[static_cast<size_t>(g)];
-        const auto n = [&](int face, const Face& fc, DWORD v) { return normals[static_cast<size_t>(3 * face + CornerOf(fc, v))]; };
-        if (!Agree(n(f, ff, a), n(g, fg, a)) || !Agree(n(f, ff, b), n(g, fg, b))) continue;
-        joined[static_cast<size_t>(f)] = joined[static_cast<size_t>(g)] = true;
+  std::vector<float> length(normals.size());
+  for (size_t i = 0; i < normals.size(); ++i) length[i] = NormalLength(normals[i]);
+  const auto agree = [&](std::uint32_t i, std::uint32_t j) {
+    return Agree(normals[i], length[i], normals[j], length[j]);
+  };
+
+  // The faces of an edge are the entries of its lower vertex with the same higher vertex. A
+  // vertex has a handful of entries, compared pair by pair; a large fan's are sorted first,
+  // so that each edge's entries form a run.
+  constexpr std::ptrdiff_t kSortAbove = 16;
+  for (size_t a = 0; a < static_cast<size_t>(mesh.getNumVerts()); ++a) {
+    EdgeEnd* const begin = byLow.begin(a);
+    EdgeEnd* const end = byLow.end(a);
+    const bool sorted = end - begin > kSortAbove;
+    if (sorted) std::sort(begin, end);
+    for (EdgeEnd* i = begin; i != end; ++i)
+      for (EdgeEnd* j = i + 1; j != end; ++j) {
+        if (j->high != i->high) {
+          if (sorted) break;
+          continue;
+        }
+        if (!agree(i->atLow, j->atLow) || !agree(i->atHigh, j->atHigh)) continue;
+        const int f = i->face, g = j->face;
+        joined[static_cast<size_t>(f)] = joined[static_cast<size_t>(g)] = 1;
         parent[static_cast<size_t>(Find(parent, f))] = Find(parent, g);
       }
   }
+}
 
-  // Components meeting at a vertex are neighbours; colour them greedily in face order.
-  std::vector<std::vector<int>> atVertex(static_cast<size_t>(mesh.getNumVerts()));
-  for (int f = 0; f < nf; ++f)
-    if (joined[static_cast<size_t>(f)])
-      for (DWORD v : mesh.faces[static_cast<size_t>(f)].v) atVertex[v].push_back(Find(parent, f));
-  // Each component's faces, components in order of their first face.
-  std::unordered_map<int, std::vector<int>> facesOf;
-  std::vector<int> order;
-  for (int f = 0; f < nf; ++f) {
-    if (!joined[static_cast<size_t>(f)]) {
-      mesh.faces[static_cast<size_t>(f)].smGroup = 0;
+}  // namespace
+
+void AssignSmoothingGroups(Mesh& mesh, const std::vector<Point3>& normals) {
+  const size_t nf = mesh.faces.size();
+  const size_t nv = static_cast<size_t>(mesh.getNumVerts());
+  std::vector<int> parent(nf);
+  std::iota(parent.begin(), parent.end(), 0);
+  std::vector<char> joined(nf, 0);
+  JoinAcrossEdges(mesh, normals, parent, joined);
+
+  // Components numbered in order of their first face; a face joined to none has no component.
+  std::vector<int> component(nf, -1), number(nf, -1);
+  int components = 0;
+  for (size_t f = 0; f < nf; ++f) {
+    if (!joined[f]) {
+      mesh.faces[f].smGroup = 0;
       continue;
     }
-    auto& list = facesOf[Find(parent, f)];
-    if (list.empty()) order.push_back(Find(parent, f));
-    list.push_back(f);
+    int& id = number[static_cast<size_t>(Find(parent, static_cast<int>(f)))];
+    if (id < 0) id = components++;
+    component[f] = id;
   }
-  std::vector<DWORD> groupOf(static_cast<size_t>(nf), 0);
+
+  // Each component's faces, and the components meeting at each vertex (once per face).
+  Buckets<int> facesOf(static_cast<size_t>(components)), atVertex(nv);
+  for (size_t f = 0; f < nf; ++f)
+    if (component[f] >= 0) {
+      facesOf.Count(static_cast<size_t>(component[f]));
+      for (DWORD v : mesh.faces[f].v) atVertex.Count(v);
+    }
+  facesOf.Lay();
+  atVertex.Lay();
+  for (size_t f = 0; f < nf; ++f)
+    if (component[f] >= 0) {
+      facesOf.Add(static_cast<size_t>(component[f]), static_cast<int>(f));
+      for (DWORD v : mesh.faces[f].v) atVertex.Add(v, component[f]);
+    }
+
+  // Components meeting at a vertex are neighbours; colour them greedily in order.
+  std::vector<DWORD> groupOf(static_cast<size_t>(components), 0);
   std::vector<int> useCount(32, 0);
-  for (int comp : order) {
+  for (int comp = 0; comp < components; ++comp) {
     DWORD taken = 0;
-    for (int f : facesOf[comp])
-      for (DWORD v : mesh.faces[static_cast<size_t>(f)].v)
-        for (int other : atVertex[v])
-          if (other != comp) taken |= groupOf[static_cast<size_t>(other)];
+    for (const int* f = facesOf.begin(static_cast<size_t>(comp)); f != facesOf.end(static_cast<size_t>(comp)); ++f)
+      for (DWORD v : mesh.faces[static_cast<size_t>(*f)].v)
+        for (const int* other = atVertex.begin(v); other != atVertex.end(v); ++other)
+          if (*other != comp) taken |= groupOf[static_cast<size_t>(*other)];
     int bit = -1;
     for (int b = 0; b < 32; ++b)
       if (!(taken & (1u << b)) && (bit < 0 || useCount[static_cast<size_t>(b)] < useCount[static_cast<size_t>(bit)])) bit = b;
     if (bit < 0) bit = static_cast<int>(std::min_element(useCount.begin(), useCount.end()) - useCount.begin());
     ++useCount[static_cast<size_t>(bit)];
     groupOf[static_cast<size_t>(comp)] = 1u << bit;
-    for (int f : facesOf[comp]) mesh.faces[static_cast<size_t>(f)].smGroup = 1u << bit;
+    for (const int* f = facesOf.begin(static_cast<size_t>(comp)); f != facesOf.end(static_cast<size_t>(comp)); ++f)
+      mesh.faces[static_cast<size_t>(*f)].smGroup = 1u << bit;
   }
 }
 

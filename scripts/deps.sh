@@ -7,6 +7,8 @@ packages=(
   nlohmann-json3-dev libcli11-dev libassimp-dev libstb-dev
   libmeshoptimizer-dev libtinygltf-dev
   clang libclang-rt-dev
+  # Benchmark-only: the side-by-side whole-export figures of bench/ (bench/README.md).
+  gltfpack hyperfine
 )
 # Node.js and npm run the glTF validator of the tests; a Node.js from elsewhere that brings
 # its own npm is kept.

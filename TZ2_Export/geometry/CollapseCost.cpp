@@ -68,21 +68,26 @@ void MarkEdgeFaces(PmVertex* v, PmVertex* u) {
   for (PmFace* f : u->faces) ++f->mark;
 }
 
-// The texture coordinates of face f interpolated at q, all channels.
-void InterpolateFaceUv(const PmFace* f, const Point3& q, UvPair* out) {
+// The texture coordinates of face f interpolated at q, in the first `channels` channels;
+// returns the number of channels that the distances compare. Channels left out are 0 in every
+// vertex and would interpolate to ±0, unless the weights are not finite (a point or a face at
+// an infinite or NaN place), where every channel is computed.
+int InterpolateFaceUv(const PmFace* f, const Point3& q, int channels, UvPair* out) {
   const PmVertex* const* c = f->corners;
   float s = 0.0f, r = 0.0f;
-  const bool solved = UvWeights(c[0]->position, c[1]->position, c[2]->position, q, s, r);
-  for (int ch = 0; ch < kPmUvChannels; ++ch)
+  const bool solved = f->uv.Weights(q, s, r);
+  if (solved && !(std::isfinite(s) && std::isfinite(r))) channels = kPmUvChannels;
+  for (int ch = 0; ch < channels; ++ch)
     out[ch] = solved ? BlendUv(c[0]->uv[ch], c[1]->uv[ch], c[2]->uv[ch], s, r) : c[0]->uv[ch];
+  return channels;
 }
 
 // The member of u's group (u first, then its twins) whose coordinates lie nearest uvq.
-const PmVertex* NearestInGroup(const PmVertex* u, const UvPair* uvq, float& distance) {
+const PmVertex* NearestInGroup(const PmVertex* u, const UvPair* uvq, int channels, float& distance) {
   const PmVertex* best = u;
-  distance = UvDistance(uvq, u->uv);
+  distance = UvDistance(uvq, u->uv, channels);
   for (const PmVertex* t : u->twins) {
-    const float d = UvDistance(uvq, t->uv);
+    const float d = UvDistance(uvq, t->uv, channels);
     if (d < distance) {
       best = t;
       distance = d;
@@ -163,9 +168,22 @@ void ProgressiveMesh::RemoveDegenerateFaces() {
 void ProgressiveMesh::BuildRing(PmVertex* v, std::vector<RingFace>& ring) {
   ring.clear();
   for (PmFace* f : v->faces) {
-    RingFace r{f, {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])}, -1};
-    for (int k = 0; k < 3 && r.slot < 0; ++k)
-      if (r.rep[k] == v) r.slot = k;
+    RingFace r{f, {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])}, -1, {nullptr, nullptr}, false};
+    int others = 0;
+    for (int k = 0; k < 3; ++k) {
+      if (r.rep[k] == v) {
+        if (r.slot < 0) r.slot = k;
+      } else if (others == 0 || (others == 1 && r.other[0] != r.rep[k])) {
+        r.other[others++] = r.rep[k];
+      }
+    }
+    if (others == 2)
+      for (const RingFace& e : ring)
+        if ((e.other[0] == r.other[0] && e.other[1] == r.other[1]) ||
+            (e.other[0] == r.other[1] && e.other[1] == r.other[0])) {
+          r.pairBefore = true;
+          break;
+        }
     ring.push_back(r);
   }
 }
@@ -178,12 +196,9 @@ void ProgressiveMesh::AddBoundaryPlanes(PmVertex* v, const std::vector<RingFace>
     PmAttributes first;
     for (std::size_t i = 0; i < ring.size() && !seam; ++i) {
       if (!ring[i].Touches(u)) continue;
-      const PmVertex* w = ring[i].Third(v, u);
-      bool repeated = false;
-      if (w)
-        for (std::size_t j = 0; j < i && !repeated; ++j)
-          repeated = ring[j].Touches(u) && ring[j].Touches(w);
-      if (repeated) continue;
+      // Skipped when an earlier face of the edge has a corner in the third group w too: that
+      // face has the same two representatives besides v.
+      if (ring[i].Third(u) != nullptr && ring[i].pairBefore) continue;
       const PmFace* f = ring[i].face;
       ++counted;
       last = f;
@@ -263,6 +278,23 @@ void ProgressiveMesh::RefreshCost(PmVertex* v) {
   if (building_) queue_.Set(v->index, v->cost);
 }
 
+void ProgressiveMesh::RefreshIfChanged(PmVertex* v) {
+  if (building_) {
+    if (stale_[v->index] != collapses_) return;
+    stale_[v->index] = 0;
+  }
+  RefreshCost(v);
+}
+
+void ProgressiveMesh::CountUvChannels() {
+  uvChannels_ = 0;
+  for (const PmVertex* v : vertices_) {
+    if (!v) continue;
+    for (int c = uvChannels_; c < kPmUvChannels; ++c)
+      if (v->uv[c].u != 0.0f || v->uv[c].v != 0.0f) uvChannels_ = c + 1;
+  }
+}
+
 float ProgressiveMesh::UvCost(const PmVertex* x, const PmVertex* u) {
   std::vector<RingFace> ring;
   BuildRing(Rep(const_cast<PmVertex*>(x)), ring);
@@ -276,16 +308,16 @@ float ProgressiveMesh::RingUvCost(const PmVertex* x, const PmVertex* u,
   UvPair uvq[kPmUvChannels];
   for (const RingFace& r : ring) {
     if (!HasCorner(r.face, x) || r.Touches(u)) continue;
-    InterpolateFaceUv(r.face, u->position, uvq);
+    const int channels = InterpolateFaceUv(r.face, u->position, uvChannels_, uvq);
     float dmin = 0.0f;
-    NearestInGroup(u, uvq, dmin);
+    NearestInGroup(u, uvq, channels, dmin);
     sum += rootScale * dmin * dmin * r.face->area * kUvWeight;
   }
   return sum;
 }
 
 bool ProgressiveMesh::Flips(const PmFace* f, const PmVertex* v, const PmVertex* u) const {
-  RingFace r{const_cast<PmFace*>(f), {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])}, -1};
+  RingFace r{const_cast<PmFace*>(f), {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])}, -1, {}, false};
   for (int k = 0; k < 3 && r.slot < 0; ++k)
     if (r.rep[k] == v) r.slot = k;
   return FlipsAt(r, u->position);
@@ -303,6 +335,15 @@ bool ProgressiveMesh::FlipsAt(const RingFace& r, const Point3& q) {
 
 void ProgressiveMesh::Collapse(PmVertex* v, PmVertex* u, float accumulated) {
   dirtyVertices_.Clear();
+  // A cost depends only on the group's faces (their corners), its neighbours and fixed vertex
+  // data. The collapse changes them for v's neighbours and u alone (every repointed or
+  // destroyed face has its corners in those groups), so only they are recomputed below, once
+  // each; the other neighbours of u would get the very same cost again.
+  ++collapses_;
+  if (u && building_) {
+    for (const PmVertex* r : v->neighbours) stale_[r->index] = collapses_;
+    stale_[u->index] = collapses_;
+  }
   std::uint32_t faceCount = 0;
   const std::uint32_t changesBefore = changes_.Count();
   if (u) {
@@ -331,9 +372,9 @@ void ProgressiveMesh::Collapse(PmVertex* v, PmVertex* u, float accumulated) {
   for (PmVertex* t : v->twins) DestroyVertex(t);
   DestroyVertex(v);
   if (u) {
-    for (PmVertex* w : dirtyVertices_) RefreshCost(w);
-    RefreshCost(u);
-    for (PmVertex* n : u->neighbours) RefreshCost(n);
+    for (PmVertex* w : dirtyVertices_) RefreshIfChanged(w);
+    RefreshIfChanged(u);
+    for (PmVertex* n : u->neighbours) RefreshIfChanged(n);
   }
   AppendRecord(accumulated / scale_, vertexDelta, faceCount, changeCount);
 }
@@ -344,9 +385,9 @@ void ProgressiveMesh::RepointCorner(PmFace* f, PmVertex* v, PmVertex* u) {
     PmVertex* c = f->corners[k];
     if (Rep(c) != v) continue;
     UvPair uvq[kPmUvChannels];
-    InterpolateFaceUv(f, u->position, uvq);
+    const int channels = InterpolateFaceUv(f, u->position, uvChannels_, uvq);
     float distance = 0.0f;
-    PmVertex* best = const_cast<PmVertex*>(NearestInGroup(u, uvq, distance));
+    PmVertex* best = const_cast<PmVertex*>(NearestInGroup(u, uvq, channels, distance));
     changes_.Append({f->index, static_cast<std::uint8_t>(k), c->index, best->index});
     f->corners[k] = best;
     changed = k;
@@ -383,7 +424,7 @@ void ProgressiveMesh::DestroyFace(PmFace* f) {
   } else {
     faces_.Remove(f);
   }
-  delete f;
+  facePool_.Delete(f);
 }
 
 void ProgressiveMesh::DestroyVertex(PmVertex* x) {
@@ -396,7 +437,7 @@ void ProgressiveMesh::DestroyVertex(PmVertex* x) {
   } else {
     vertices_.Remove(x);
   }
-  delete x;
+  vertexPool_.Delete(x);
 }
 
 void ProgressiveMesh::AppendRecord(float error, std::uint32_t vertexDelta,

@@ -17,27 +17,26 @@ Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2) {
   return c / length;
 }
 
-bool UvWeights(const Point3& p0, const Point3& p1, const Point3& p2, const Point3& q, float& s,
-               float& r) {
-  s = r = 0.0f;
-  const Point3 e1 = p1 - p0, e2 = p2 - p0, d = q - p0;
+UvFrame UvFrame::Of(const Point3& p0, const Point3& p1, const Point3& p2) {
+  UvFrame f;
+  f.p0 = p0;
+  const Point3 e1 = p1 - p0, e2 = p2 - p0;
   const Point3 c = e1 ^ e2;
   const float ax = std::fabs(c.x), ay = std::fabs(c.y), az = std::fabs(c.z);
   // The two coordinates kept after dropping the dominant axis.
-  int a = 1, b = 2;  // drop x
   if (!(ax >= ay && ax >= az)) {
-    if (ay >= az) { a = 0; b = 2; }  // drop y
-    else { a = 0; b = 1; }           // drop z
+    if (ay >= az) { f.a = 0; f.b = 2; }  // drop y
+    else { f.a = 0; f.b = 1; }           // drop z
   }
-  const float det = e1[a] * e2[b] - e1[b] * e2[a];
-  if (std::fabs(det) < kDegenerateProjectedArea) return false;
-  s = (d[a] * e2[b] - d[b] * e2[a]) / det;
-  r = (e1[a] * d[b] - e1[b] * d[a]) / det;
-  return true;
+  f.e1a = e1[f.a], f.e1b = e1[f.b], f.e2a = e2[f.a], f.e2b = e2[f.b];
+  f.det = f.e1a * f.e2b - f.e1b * f.e2a;
+  f.solvable = !(std::fabs(f.det) < kDegenerateProjectedArea);
+  return f;
 }
 
-UvPair BlendUv(const UvPair& t0, const UvPair& t1, const UvPair& t2, float s, float r) {
-  return {t0.u + s * (t1.u - t0.u) + r * (t2.u - t0.u), t0.v + s * (t1.v - t0.v) + r * (t2.v - t0.v)};
+bool UvWeights(const Point3& p0, const Point3& p1, const Point3& p2, const Point3& q, float& s,
+               float& r) {
+  return UvFrame::Of(p0, p1, p2).Weights(q, s, r);
 }
 
 UvPair InterpolateUv(const Point3& p0, const Point3& p1, const Point3& p2, const UvPair& t0,

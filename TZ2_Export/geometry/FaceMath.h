@@ -25,12 +25,33 @@ struct UvPair {
 
 Point3 FaceNormal(const Point3& p0, const Point3& p1, const Point3& p2);
 
+// What InterpolateUv needs of a triangle whatever the point: its first corner, its edges in the
+// two kept coordinates and their 2D cross product. Lets a caller ask for many points.
+struct UvFrame {
+  Point3 p0;
+  float e1a = 0, e1b = 0, e2a = 0, e2b = 0, det = 0;
+  int a = 1, b = 2;     // the kept coordinates
+  bool solvable = false;  // the projected triangle is not degenerate
+  static UvFrame Of(const Point3& p0, const Point3& p1, const Point3& p2);
+  // The weights (s, r) of e1 and e2 at q; false (and s = r = 0) when not solvable.
+  bool Weights(const Point3& q, float& s, float& r) const {
+    s = r = 0.0f;
+    if (!solvable) return false;
+    const float da = q[a] - p0[a], db = q[b] - p0[b];
+    s = (da * e2b - db * e2a) / det;
+    r = (e1a * db - e1b * da) / det;
+    return true;
+  }
+};
+
 // The weights (s, r) of e1 = p1 − p0 and e2 = p2 − p0 at q; false (and s = r = 0) when the
 // projected triangle is degenerate. Lets a caller interpolate several channels at once.
 bool UvWeights(const Point3& p0, const Point3& p1, const Point3& p2, const Point3& q, float& s,
                float& r);
 // t0 + s·(t1 − t0) + r·(t2 − t0).
-UvPair BlendUv(const UvPair& t0, const UvPair& t1, const UvPair& t2, float s, float r);
+inline UvPair BlendUv(const UvPair& t0, const UvPair& t1, const UvPair& t2, float s, float r) {
+  return {t0.u + s * (t1.u - t0.u) + r * (t2.u - t0.u), t0.v + s * (t1.v - t0.v) + r * (t2.v - t0.v)};
+}
 
 UvPair InterpolateUv(const Point3& p0, const Point3& p1, const Point3& p2, const UvPair& t0,
                      const UvPair& t1, const UvPair& t2, const Point3& q);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "TZ2_Export/geometry/LevelChains.h"
 #include "TZ2_Export/geometry/ProgressiveMesh.h"
@@ -96,6 +97,113 @@ std::uint32_t LevelTarget(std::uint32_t faces, int k, bool& stop) {
   return kFewestLevelFaces;
 }
 
+// The targets of the levels to build, level 2 first: none below 170 faces or without
+// GenerateLOD; the level whose share gives fewer than 120 faces is the last.
+std::vector<std::uint32_t> LevelTargets(std::uint32_t faces, bool generate) {
+  std::vector<std::uint32_t> targets;
+  bool stop = faces < kNoLevelsBelow;
+  for (int k = 0; k < 5 && !stop && generate; ++k) targets.push_back(LevelTarget(faces, k, stop));
+  return targets;
+}
+
+// The skin rule of level k (0 for level 2): the bone map of skeleton level k + 1 and, from
+// level 4 on, one weight per vertex.
+const std::uint8_t* LevelBoneMap(const ExportState& s, std::size_t k) { return s.skeletonLodMap[k + 1].data(); }
+std::uint8_t LevelWeightLimit(std::size_t k) { return k >= 2 ? 1 : 0; }
+
+// A vertex's skin in level k's copy of the base mesh: re-inserted by CopyFrom, then adjusted.
+struct LevelSkin {
+  std::uint8_t bones[kPmMaxWeights] = {};
+  float weights[kPmMaxWeights] = {};
+  std::uint8_t count = 0;
+  LevelSkin(const PmVertex& v, const ExportState& s, std::size_t k) {
+    InsertSkin(v.bones, v.weights, v.weightCount, bones, weights, count);
+    RemapSkin(bones, weights, count, LevelBoneMap(s, k));
+    if (LevelWeightLimit(k) > 0) LimitSkin(bones, weights, count, LevelWeightLimit(k));
+  }
+  // The comparison of SameSkin: count, bone bytes and weight bits.
+  bool operator==(const LevelSkin& o) const {
+    return count == o.count && std::memcmp(bones, o.bones, count) == 0 &&
+           std::memcmp(weights, o.weights, count * sizeof(float)) == 0;
+  }
+};
+
+// The reduced meshes of the levels. Level k (0 for level 2) is a copy of the base mesh with
+// level k's skin rule, reduced to its target. Consecutive levels whose copies come out
+// identical (every static export; a skinned one whose bone maps and weight limits agree) are
+// read off one history of one copy (see ProgressiveMesh.h), which gives each level exactly the
+// faces, corners and face order of a copy of its own. Sharing is limited to the levels that the
+// index limit cannot refuse even when every earlier level keeps its whole target, so no history
+// is built further than the written levels need; a level past them gets a copy of its own.
+// When one history serves every level and the rule leaves every skin as it is, the base mesh
+// itself is reduced (its copy would be identical).
+class LevelMeshes {
+ public:
+  LevelMeshes(const ExportState& s, ProgressiveMesh& base, std::vector<std::uint32_t> targets, std::uint32_t indexTotal)
+      : s_(s), base_(base), targets_(std::move(targets)) {
+    shared_ = 0;
+    for (std::uint32_t bound = indexTotal; shared_ < targets_.size(); ++shared_) {
+      bound += 3 * targets_[shared_];
+      if (bound > kMaxLevelIndices) break;
+    }
+  }
+
+  // Level k's live faces, in the order of its own layout; levels are asked for in order.
+  std::vector<const PmFace*> Faces(std::size_t k) {
+    if (k >= end_) StartGroup(k);
+    return mesh_->ReduceToLevel(k - first_);
+  }
+
+ private:
+  // Whether the copies of levels a and b have the same skins (the level copies differ in
+  // nothing else); b = kBase compares a's copy with the base mesh itself.
+  static constexpr std::size_t kBase = static_cast<std::size_t>(-1);
+  bool SameCopies(std::size_t a, std::size_t b) const {
+    for (std::uint32_t i = 0; i < base_.VertexCount(); ++i) {
+      const PmVertex& v = *base_.Vertex(i);
+      const LevelSkin x(v, s_, a);
+      if (b == kBase ? !SameSkinAs(x, v) : !(x == LevelSkin(v, s_, b))) return false;
+    }
+    return true;
+  }
+  static bool SameSkinAs(const LevelSkin& x, const PmVertex& v) {
+    return x.count == v.weightCount && std::memcmp(x.bones, v.bones, x.count) == 0 &&
+           std::memcmp(x.weights, v.weights, x.count * sizeof(float)) == 0;
+  }
+
+  std::unique_ptr<ProgressiveMesh> Copy(std::size_t k) const {
+    auto copy = std::make_unique<ProgressiveMesh>();
+    copy->CopyFrom(base_);
+    copy->RemapBones(LevelBoneMap(s_, k));
+    if (LevelWeightLimit(k) > 0) copy->LimitWeights(LevelWeightLimit(k));
+    return copy;
+  }
+
+  // The group of levels from k on that share k's copy, and its history.
+  void StartGroup(std::size_t k) {
+    first_ = k;
+    end_ = k + 1;
+    while (end_ < shared_ && SameCopies(first_, end_)) ++end_;
+    owned_.reset();
+    if (end_ == targets_.size() && first_ == 0 && SameCopies(first_, kBase)) {
+      mesh_ = &base_;
+    } else {
+      owned_ = Copy(k);
+      mesh_ = owned_.get();
+    }
+    mesh_->BuildHistory(std::vector<std::uint32_t>(targets_.begin() + static_cast<std::ptrdiff_t>(first_),
+                                                   targets_.begin() + static_cast<std::ptrdiff_t>(end_)));
+  }
+
+  const ExportState& s_;
+  ProgressiveMesh& base_;
+  std::vector<std::uint32_t> targets_;
+  std::size_t shared_ = 0;                  // levels [0, shared_) may share histories
+  std::unique_ptr<ProgressiveMesh> owned_;  // the current group's copy, or none
+  ProgressiveMesh* mesh_ = nullptr;         // the mesh the current group is read off
+  std::size_t first_ = 0, end_ = 0;         // the levels read off mesh_
+};
+
 void ShowMessage(const char* text, const char* caption, UINT type) {
   MessageBoxA(GetActiveWindow(), text, caption, type);
 }
@@ -167,24 +275,20 @@ LodBuild BuildLodModel(ExportState& s, const std::vector<std::uint32_t>* materia
   (hooks.mergeBatches != nullptr ? hooks.mergeBatches : MergeBatches)(*out.model, records);
   TextureScaleClass(*out.model);
 
-  bool stop = faces < kNoLevelsBelow;
+  const std::vector<std::uint32_t> targets = LevelTargets(faces, s.options.GenerateLOD);
+  LevelMeshes meshes(s, base, targets, indexTotal);
   int levels = 1;
-  for (int k = 0; k < 5 && !stop && s.options.GenerateLOD; ++k) {
-    ProgressiveMesh copy;
-    copy.CopyFrom(base);
-    copy.RemapBones(s.skeletonLodMap[k + 1].data());
-    if (k >= 2) copy.LimitWeights(1);
-    const std::uint32_t target = LevelTarget(faces, k, stop);
-    if (indexTotal + 3 * target > kMaxLevelIndices) {
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    if (indexTotal + 3 * targets[k] > kMaxLevelIndices) {
       if (!s.lodLimitWarningShown) ShowMessage(kLodLimitWarning, "Warning !", MB_OK);
       s.lodLimitWarningShown = true;
       break;
     }
-    copy.SetFaceCount(target, false);
-    indexTotal += 3 * copy.LiveFaceCount();
-    std::unique_ptr<LodModel> level = ExtractBatches(copy, hooks.weld);
+    const std::vector<const PmFace*> live = meshes.Faces(k);
+    indexTotal += 3 * static_cast<std::uint32_t>(live.size());
+    std::unique_ptr<LodModel> level = ExtractBatches(live, hooks.weld);
     TextureScaleClass(*level);
-    levels = k + 2;
+    levels = static_cast<int>(k) + 2;
     MergeLevel(*out.model, *level, records);
   }
   out.levels = static_cast<std::uint8_t>(levels);

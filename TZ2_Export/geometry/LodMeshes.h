@@ -4,10 +4,12 @@
 //
 // Building (BuildLodModel): base ProgressiveMesh from the surfaces' chunks (two-sided
 // materials twice with mirrored twins when TwoSidedLighting is on), batches, merging, then per
-// level a copy with the skeleton level's bone map, reduced to its target and folded into the
-// base batches; finally vertex cache order and palette harmonisation. The index total over the
-// levels stays within 127000 (the first level past it is dropped with a warning, once per
-// export).
+// level a copy with the skeleton level's bone map (one weight per vertex from level 4 on),
+// reduced to its target and folded into the base batches; finally vertex cache order and
+// palette harmonisation. Consecutive levels whose copies would be identical share one copy
+// and one collapse history, each level read off it exactly as its own copy would give it
+// (ProgressiveMesh.h). The index total over the levels stays within 127000 (the first level
+// past it is dropped with a warning, once per export).
 //
 // Limits: batch indices and counts are 16-bit in the file, so a model with a batch of more than
 // 65535 vertices or triangles is refused with a message (CheckMeshLimits) instead of being

@@ -55,11 +55,12 @@ void ComputeFaceGeometry(PmFace* f) {
   const float a = (p1 - p0).Length(), b = (p2 - p1).Length(), c = (p0 - p2).Length();
   const float s = (a + b + c) / 2.0f;
   f->area = std::sqrt(std::max(0.0f, s * (s - a) * (s - b) * (s - c)));
+  f->uv = UvFrame::Of(p0, p1, p2);
 }
 
-float UvDistance(const UvPair* a, const UvPair* b) {
+float UvDistance(const UvPair* a, const UvPair* b, int channels) {
   float sum = 0.0f;
-  for (int c = 0; c < kPmUvChannels; ++c) {
+  for (int c = 0; c < channels; ++c) {
     const float du = a[c].u - b[c].u, dv = a[c].v - b[c].v;
     sum += std::sqrt(du * du + dv * dv);
   }
@@ -101,22 +102,27 @@ void NormaliseNewWeights(std::uint8_t* bones, float* weights, std::uint8_t& coun
 
 ProgressiveMesh::~ProgressiveMesh() { Clear(); }
 
-PmVertex* ProgressiveMesh::MakeVertex(const Point3& position, const Point3& normal,
-                                      const UvPair* uv, const std::uint8_t* bones,
-                                      const float* weights, std::uint8_t weightCount) {
-  PmVertex* v = new PmVertex;
-  v->owner = this;
-  v->position = position;
-  v->normal = normal;
+PmVertex ProgressiveMesh::MakeVertex(const Point3& position, const Point3& normal,
+                                     const UvPair* uv, const std::uint8_t* bones,
+                                     const float* weights, std::uint8_t weightCount) {
+  PmVertex v;
+  v.owner = this;
+  v.position = position;
+  v.normal = normal;
   if (uv)
-    for (int c = 0; c < kPmUvChannels; ++c) v->uv[c] = uv[c];
-  v->weightCount = std::min<std::uint8_t>(weightCount, kPmMaxWeights);
-  for (int i = 0; i < v->weightCount; ++i) {
-    v->bones[i] = bones ? bones[i] : 0;
-    v->weights[i] = weights ? weights[i] : 0.0f;
-  }
-  NormaliseNewWeights(v->bones, v->weights, v->weightCount);
+    for (int c = 0; c < kPmUvChannels; ++c) v.uv[c] = uv[c];
+  InsertSkin(bones, weights, weightCount, v.bones, v.weights, v.weightCount);
   return v;
+}
+
+void InsertSkin(const std::uint8_t* bones, const float* weights, std::uint8_t count, std::uint8_t* outBones,
+                float* outWeights, std::uint8_t& outCount) {
+  outCount = std::min<std::uint8_t>(count, kPmMaxWeights);
+  for (int i = 0; i < outCount; ++i) {
+    outBones[i] = bones ? bones[i] : 0;
+    outWeights[i] = weights ? weights[i] : 0.0f;
+  }
+  NormaliseNewWeights(outBones, outWeights, outCount);
 }
 
 std::uint32_t ProgressiveMesh::AppendVertex(PmVertex* v) {
@@ -131,29 +137,26 @@ std::uint32_t ProgressiveMesh::AddVertexRaw(const Point3& position, const Point3
                                             const UvPair* uv, const std::uint8_t* bones,
                                             const float* weights, std::uint8_t weightCount) {
   if (built_) return kNoIndex;
-  return AppendVertex(MakeVertex(position, normal, uv, bones, weights, weightCount));
+  return AppendVertex(vertexPool_.New(MakeVertex(position, normal, uv, bones, weights, weightCount)));
 }
 
 std::uint32_t ProgressiveMesh::AddVertex(const Point3& position, const Point3& normal,
                                          const UvPair* uv, const std::uint8_t* bones,
                                          const float* weights, std::uint8_t weightCount) {
   if (built_) return kNoIndex;
-  PmVertex* v = MakeVertex(position, normal, uv, bones, weights, weightCount);
+  PmVertex v = MakeVertex(position, normal, uv, bones, weights, weightCount);
   std::uint32_t first = kNoIndex;
-  grid_.ForEachNear(v->position, [&](std::uint32_t i) {
-    if (i < first && Welds(*vertices_[i], *v)) first = i;
+  grid_.ForEachNear(v.position, [&](std::uint32_t i) {
+    if (i < first && Welds(*vertices_[i], v)) first = i;
   });
-  if (first != kNoIndex) {
-    delete v;
-    return first;
-  }
-  return AppendVertex(v);
+  if (first != kNoIndex) return first;
+  return AppendVertex(vertexPool_.New(std::move(v)));
 }
 
 PmFace* ProgressiveMesh::AppendFace(PmVertex* a, PmVertex* b, PmVertex* c,
                                     PmAttributes attributes, std::uint8_t flag,
                                     std::uint32_t index) {
-  PmFace* f = new PmFace;
+  PmFace* f = facePool_.New();
   f->owner = this;
   f->corners[0] = a;
   f->corners[1] = b;
@@ -198,45 +201,53 @@ void ProgressiveMesh::CopyFrom(const ProgressiveMesh& source) {
             source.PositionOf(f->corners[2]), f->attributes, f->flag);
 }
 
-void ProgressiveMesh::LimitWeights(std::uint8_t n) {
-  for (PmVertex* v : vertices_) {
-    while (v->weightCount > n) {
-      int smallest = 0;
-      for (int i = 1; i < v->weightCount; ++i)
-        if (v->weights[i] < v->weights[smallest]) smallest = i;
-      RemoveWeight(v->bones, v->weights, v->weightCount, smallest);
-      DivideBySum(v->weights, v->weightCount);
-    }
+void LimitSkin(std::uint8_t* bones, float* weights, std::uint8_t& count, std::uint8_t n) {
+  while (count > n) {
+    int smallest = 0;
+    for (int i = 1; i < count; ++i)
+      if (weights[i] < weights[smallest]) smallest = i;
+    RemoveWeight(bones, weights, count, smallest);
+    DivideBySum(weights, count);
   }
+}
+
+void RemapSkin(std::uint8_t* bones, float* weights, std::uint8_t& count, const std::uint8_t* table) {
+  constexpr std::uint8_t kTableSize = 255;
+  bool changed = false;
+  for (int i = 0; i < count; ++i) {
+    if (bones[i] >= kTableSize) continue;
+    const std::uint8_t b = table[bones[i]];
+    changed |= b != bones[i];
+    bones[i] = b;
+  }
+  if (!changed) return;
+  for (int i = 0; i < count; ++i)
+    for (int j = i + 1; j < count;) {
+      if (bones[j] == bones[i]) {
+        weights[i] += weights[j];
+        RemoveWeight(bones, weights, count, j);
+      } else {
+        ++j;
+      }
+    }
+  DivideBySum(weights, count);
+}
+
+void ProgressiveMesh::LimitWeights(std::uint8_t n) {
+  for (PmVertex* v : vertices_) LimitSkin(v->bones, v->weights, v->weightCount, n);
 }
 
 void ProgressiveMesh::RemapBones(const std::uint8_t* table) {
-  constexpr std::uint8_t kTableSize = 255;
-  for (PmVertex* v : vertices_) {
-    bool changed = false;
-    for (int i = 0; i < v->weightCount; ++i) {
-      if (v->bones[i] >= kTableSize) continue;
-      const std::uint8_t b = table[v->bones[i]];
-      changed |= b != v->bones[i];
-      v->bones[i] = b;
-    }
-    if (!changed) continue;
-    for (int i = 0; i < v->weightCount; ++i)
-      for (int j = i + 1; j < v->weightCount;) {
-        if (v->bones[j] == v->bones[i]) {
-          v->weights[i] += v->weights[j];
-          RemoveWeight(v->bones, v->weights, v->weightCount, j);
-        } else {
-          ++j;
-        }
-      }
-    DivideBySum(v->weights, v->weightCount);
-  }
+  for (PmVertex* v : vertices_) RemapSkin(v->bones, v->weights, v->weightCount, table);
 }
 
 void ProgressiveMesh::Clear() {
-  for (PmFace* f : faces_) delete f;
-  for (PmVertex* v : vertices_) delete v;
+  for (PmFace* f : faces_)
+    if (f) facePool_.Delete(f);
+  for (PmVertex* v : vertices_)
+    if (v) vertexPool_.Delete(v);
+  facePool_.Release();
+  vertexPool_.Release();
   faces_.Clear();
   vertices_.Clear();
   removedFaces_.Clear();
@@ -247,6 +258,7 @@ void ProgressiveMesh::Clear() {
   boundaryPlanes_.Clear();
   vertexMap_.clear();
   faceMap_.clear();
+  levels_.clear();
   grid_.Clear();
   liveVertexCount_ = liveFaceCount_ = 0;
   historyPosition_ = changePosition_ = 0;
@@ -305,9 +317,12 @@ void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
 
   GroupAndLink();
   grid_.Clear();  // positions are grouped; nothing is inserted any more
+  CountUvChannels();
+  stale_.assign(n, 0);
   ComputeScale();
   RemoveDegenerateFaces();
   ComputeCostsAndQueue();
+  RecordLevelsReached();
 
   float accumulated = 0.0f;
   std::uint32_t cursor = 0;  // first slot that may still hold a representative
@@ -324,16 +339,86 @@ void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
     }
     accumulated += v->cost;
     Collapse(v, v->target, accumulated);
+    RecordLevelsReached();
   }
   history_.Append({kHistoryEnd, 0, 0, 0});
   building_ = false;
   queue_.Release();
+  std::vector<std::uint32_t>().swap(stale_);
   // Whatever the loop left (nothing, for a consistent mesh) goes before the re-layout.
-  for (PmFace* f : faces_) delete f;
-  for (PmVertex* v : vertices_) delete v;
+  for (PmFace* f : faces_)
+    if (f) facePool_.Delete(f);
+  for (PmVertex* v : vertices_)
+    if (v) vertexPool_.Delete(v);
   ReLayArrays(saved, savedCorners, savedFaces);
   dirtyVertices_.Destroy();
   boundaryPlanes_.Destroy();
+}
+
+void ProgressiveMesh::BuildHistory(const std::vector<std::uint32_t>& targets) {
+  if (built_ || targets.empty()) return;
+  const std::uint32_t total = faces_.Count();
+  levels_.assign(targets.size(), LevelState{});
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    LevelState& level = levels_[i];
+    level.target = targets[i];
+    // No reduction: the whole mesh in insertion order, as SetFaceCount leaves an unbuilt mesh.
+    if (level.target < total) continue;
+    level.reached = true;
+    for (std::uint32_t f = 0; f < total; ++f) level.faces.push_back(f);
+  }
+  BuildHistory(*std::min_element(targets.begin(), targets.end()), false);
+}
+
+// Called at every state of the build: the levels whose target the face count has reached are
+// at their state now, which a history built for that target alone would end its cost-ordered
+// part with.
+void ProgressiveMesh::RecordLevelsReached() {
+  for (LevelState& level : levels_) {
+    // No face at all means the end of the history, as for SetFaceCount(0).
+    if (level.reached || presentFaces_ > level.target || (level.target == 0 && presentVertices_ > 0)) continue;
+    level.reached = true;
+    level.historyPosition = history_.Count();
+    level.faces = TailOrder();
+  }
+}
+
+// The faces present now, in the order the re-layout of a history that stops collapsing by cost
+// here would give them: that history's tail removes the representatives in array order, each
+// with its faces from the last of its list to the first, and the face removed last comes first.
+std::vector<std::uint32_t> ProgressiveMesh::TailOrder() const {
+  std::vector<std::uint8_t> taken(faces_.Count(), 0);
+  std::vector<std::uint32_t> order;
+  order.reserve(presentFaces_);
+  for (const PmVertex* v : vertices_) {
+    if (!v || !v->representative) continue;
+    for (std::uint32_t i = v->faces.Count(); i-- > 0;) {
+      const std::uint32_t f = v->faces[i]->index;
+      if (taken[f]) continue;
+      taken[f] = 1;
+      order.push_back(f);
+    }
+  }
+  std::reverse(order.begin(), order.end());
+  return order;
+}
+
+std::vector<const PmFace*> ProgressiveMesh::ReduceToLevel(std::size_t level) {
+  const LevelState& l = levels_[level];
+  while (historyPosition_ < l.historyPosition) StepForward();
+  while (historyPosition_ > l.historyPosition) StepBack();
+  std::vector<const PmFace*> faces;
+  faces.reserve(l.faces.size());
+  for (std::uint32_t f : l.faces) faces.push_back(faces_[faceMap_[f]]);
+  return faces;
+}
+
+std::vector<const PmFace*> ProgressiveMesh::LiveFaces() const {
+  std::vector<const PmFace*> faces;
+  faces.reserve(liveFaceCount_);
+  for (std::uint32_t f = 0; f < liveFaceCount_; ++f)
+    if (faces_[f] != nullptr) faces.push_back(faces_[f]);
+  return faces;
 }
 
 void ProgressiveMesh::ComputeCostsAndQueue() {
@@ -354,7 +439,7 @@ void ProgressiveMesh::ReLayArrays(const std::vector<PmVertex>& saved,
   const std::uint32_t removedV = std::min(n, removedVertices_.Count());
   for (std::uint32_t k = 0; k < removedV; ++k) {
     const PmVertex& s = saved[removedVertices_[removedV - 1 - k]];
-    PmVertex* v = new PmVertex;
+    PmVertex* v = vertexPool_.New();
     v->owner = this;
     v->position = s.position;
     v->normal = s.normal;

@@ -22,6 +22,17 @@
 // next vertex is taken from an indexed heap ordered by (cost, insertion index), which is the
 // "cheapest, first in array order" choice of a linear scan.
 //
+// Levels off one history: a history built down to a small target passes through exactly the
+// state at which a history built for any larger target stops (the choice of the next vertex
+// depends on the target only once the face count has reached it; before that both take the
+// cheapest). Only the order of the live faces differs: a history lays out the faces live at its
+// end in the order in which its tail (every remaining representative removed in array order)
+// removes them. BuildHistory(targets) builds the history of the smallest target and, as it
+// passes each larger target's state, records that state's step and the order that target's
+// own tail would give; ReduceToLevel moves to the state and lists the faces in that order. The
+// result is, face for face and corner for corner, what a separate mesh reduced with
+// SetFaceCount(target, false) lays out.
+//
 // Ownership: the mesh owns every PmVertex and PmFace; accessors hand out borrowed pointers that
 // stay valid until the next Clear, CopyFrom or history build. Insertion after the history is
 // built is refused (kNoIndex / nullptr).
@@ -32,6 +43,7 @@
 
 #include "TZ2_Export/geometry/CostQueue.h"
 #include "TZ2_Export/geometry/FaceMath.h"
+#include "TZ2_Export/geometry/ObjectPool.h"
 #include "TZ2_Export/geometry/WeldGrid.h"
 #include "collect/GrowArray.h"
 #include "host/Point3.h"
@@ -76,6 +88,7 @@ struct PmFace {
   std::uint8_t flag = 0;
   float area = 0.0f;
   float planeOffset = 0.0f;  // normal · p + planeOffset = 0 on the face's plane
+  UvFrame uv;                // the interpolation frame of its corners
 };
 
 #pragma pack(push, 1)
@@ -107,12 +120,13 @@ struct BoundaryPlane {
   float area;
 };
 
-// A face's normal (FaceNormal of its corners), plane offset and area (Heron's formula), from
-// its current corners.
+// A face's normal (FaceNormal of its corners), plane offset, area (Heron's formula) and
+// interpolation frame, from its current corners.
 void ComputeFaceGeometry(PmFace* f);
 
-// Sum over the five channels of the planar distance between two coordinate sets.
-float UvDistance(const UvPair* a, const UvPair* b);
+// Sum over the channels (all five, or the first `channels`) of the planar distance between two
+// coordinate sets.
+float UvDistance(const UvPair* a, const UvPair* b, int channels = kPmUvChannels);
 
 // True when identical skins: weight count, bone bytes and bit-identical weights for that count.
 bool SameSkin(const PmVertex& a, const PmVertex& b);
@@ -120,6 +134,14 @@ bool SameSkin(const PmVertex& a, const PmVertex& b);
 // Weight normalisation of a new vertex: drops weights below 2/255, one adjacent-swap pass
 // (higher bone first), divides by the sum; repeats while weights were dropped.
 void NormaliseNewWeights(std::uint8_t* bones, float* weights, std::uint8_t& count);
+
+// The skin an inserted vertex gets: the first min(count, 4) bones and weights (0 for a missing
+// array), normalised as above. The out arrays keep their entries past the new count.
+void InsertSkin(const std::uint8_t* bones, const float* weights, std::uint8_t count, std::uint8_t* outBones,
+                float* outWeights, std::uint8_t& outCount);
+// LimitWeights and RemapBones on one skin.
+void LimitSkin(std::uint8_t* bones, float* weights, std::uint8_t& count, std::uint8_t n);
+void RemapSkin(std::uint8_t* bones, float* weights, std::uint8_t& count, const std::uint8_t* table);
 
 class ProgressiveMesh {
  public:
@@ -152,6 +174,16 @@ class ProgressiveMesh {
   void Clear();
 
   void BuildHistory(std::uint32_t target, bool keepCollapsing);
+  // Builds the history for several reductions at once (see above); nothing when the history
+  // is built already. Level i is targets[i].
+  void BuildHistory(const std::vector<std::uint32_t>& targets);
+  // The number of levels the last BuildHistory(targets) recorded.
+  std::size_t LevelCount() const { return levels_.size(); }
+  // Moves to level i's state and returns its live faces in the order a history built for its
+  // target alone lays them out (the pointers stay valid until the next Clear or CopyFrom).
+  std::vector<const PmFace*> ReduceToLevel(std::size_t level);
+  // The live faces in array order.
+  std::vector<const PmFace*> LiveFaces() const;
   float StepForward();
   float StepBack();
 
@@ -193,13 +225,15 @@ class ProgressiveMesh {
   static const PmVertex* Rep(const PmVertex* x) { return x->representative ? x : x->twins[0]; }
 
  private:
-  PmVertex* MakeVertex(const Point3& position, const Point3& normal, const UvPair* uv,
-                       const std::uint8_t* bones, const float* weights,
-                       std::uint8_t weightCount);
+  PmVertex MakeVertex(const Point3& position, const Point3& normal, const UvPair* uv,
+                      const std::uint8_t* bones, const float* weights, std::uint8_t weightCount);
   std::uint32_t AppendVertex(PmVertex* v);
   PmFace* AppendFace(PmVertex* a, PmVertex* b, PmVertex* c, PmAttributes attributes,
                      std::uint8_t flag, std::uint32_t index);
   void ComputeCostsAndQueue();
+  void RecordLevelsReached();
+  void CountUvChannels();
+  std::vector<std::uint32_t> TailOrder() const;
   void ReLayArrays(const std::vector<PmVertex>& savedVertices,
                    const std::vector<std::uint32_t>& savedCorners,
                    const std::vector<PmFace>& savedFaces);
@@ -207,24 +241,26 @@ class ProgressiveMesh {
 
   // CollapseCost.cpp.
   void RefreshCost(PmVertex* v);
+  void RefreshIfChanged(PmVertex* v);
   void RepointCorner(PmFace* f, PmVertex* v, PmVertex* u);
   void DestroyFace(PmFace* f);
   void DestroyVertex(PmVertex* x);
   void DropIfUnlinked(PmVertex* a, PmVertex* b);
-  // One face around a representative v: the representatives of its corners and the first
-  // corner in v's group (-1 for none). A face of v belongs to the edge (v, u) exactly when a
-  // corner lies in u's group, since a group's face list holds exactly its faces.
+  // One face around a representative v, with what the cost computation asks of it for every
+  // candidate: the representatives of its corners, the first corner in v's group (-1 for
+  // none), the distinct representatives other than v in corner order, and whether an earlier
+  // face of the ring has the same two others (a repeated edge pair).
+  // A face of v belongs to the edge (v, u) exactly when a corner lies in u's group, since a
+  // group's face list holds exactly its faces.
   struct RingFace {
     PmFace* face;
     PmVertex* rep[3];
     int slot;
+    PmVertex* other[2];
+    bool pairBefore;
     bool Touches(const PmVertex* g) const { return rep[0] == g || rep[1] == g || rep[2] == g; }
-    // The first corner representative that is neither v nor u, or null.
-    PmVertex* Third(const PmVertex* v, const PmVertex* u) const {
-      for (PmVertex* r : rep)
-        if (r != v && r != u) return r;
-      return nullptr;
-    }
+    // The first corner representative that is neither v nor u (u is not v), or null.
+    PmVertex* Third(const PmVertex* u) const { return other[0] != u ? other[0] : other[1]; }
   };
   static void BuildRing(PmVertex* v, std::vector<RingFace>& ring);
   void AddBoundaryPlanes(PmVertex* v, const std::vector<RingFace>& ring);
@@ -244,10 +280,22 @@ class ProgressiveMesh {
   bool built_ = false;
   std::uint32_t liveVertexCount_ = 0;
   std::uint32_t liveFaceCount_ = 0;
+  // A reduction read off the history: its target, the history position of its state and
+  // its live faces (insertion indices) in the order of its own layout.
+  struct LevelState {
+    std::uint32_t target = 0;
+    std::uint32_t historyPosition = 0;
+    bool reached = false;
+    std::vector<std::uint32_t> faces;
+  };
+  std::vector<LevelState> levels_;
   std::vector<std::uint32_t> vertexMap_;
   std::vector<std::uint32_t> faceMap_;
   GrowArray<PmFace*> faces_;
   GrowArray<PmVertex*> vertices_;
+  // Storage of the faces and vertices; Clear deletes every object and frees it.
+  ObjectPool<PmFace> facePool_;
+  ObjectPool<PmVertex> vertexPool_;
 
   // Build-time bookkeeping: objects still in the arrays, the cost heap of representatives.
   bool building_ = false;
@@ -255,6 +303,13 @@ class ProgressiveMesh {
   std::uint32_t presentFaces_ = 0;
   CostQueue queue_;
   std::vector<RingFace> ring_;  // scratch of ComputeCost
+  // The texture channels the costs compare: those after the last channel with a coordinate
+  // other than 0 in some vertex add exactly 0 to every distance, so they are left out.
+  int uvChannels_ = kPmUvChannels;
+  // Per insertion index: the collapse whose neighbourhood change the vertex's cost has not
+  // been recomputed for yet (0: none).
+  std::vector<std::uint32_t> stale_;
+  std::uint32_t collapses_ = 0;
   // Positions of every inserted vertex, for welding and position grouping.
   WeldGrid grid_;
 };

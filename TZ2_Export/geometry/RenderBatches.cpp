@@ -4,6 +4,7 @@
 #include "TZ2_Export/geometry/RenderBatches.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -123,19 +124,10 @@ bool WeldMatch(const BatchVertex& a, const BatchVertex& b) {
 
 std::uint32_t WeldVertex(MeshBatch& batch, const BatchVertex& v) {
   if (batch.weld != nullptr) return batch.weld(batch, v);
-  for (; batch.gridCount < batch.vertices.Count(); ++batch.gridCount) {
-    const float* p = batch.vertices[batch.gridCount].position;
-    batch.grid.Insert(Point3(p[0], p[1], p[2]), batch.gridCount);
-  }
-  std::uint32_t found = kNoIndex;
-  batch.grid.ForEachNear(Point3(v.position[0], v.position[1], v.position[2]),
-                         [&](std::uint32_t i) {
-                           if (i < found && WeldMatch(batch.vertices[i], v)) found = i;
-                         });
-  if (found != kNoIndex) return found;
+  const std::uint32_t found = batch.welds.FindFirst(batch.vertices, v);
+  if (found != BatchWeldIndex::kNone) return found;
   const std::uint32_t index = batch.vertices.Append(v);
-  batch.grid.Insert(Point3(v.position[0], v.position[1], v.position[2]), index);
-  batch.gridCount = batch.vertices.Count();
+  batch.welds.Appended(batch.vertices, index);
   batch.header.vertexRange = static_cast<std::uint16_t>(batch.vertices.Count());
   batch.header.vertexCount = static_cast<std::uint16_t>(batch.vertices.Count());
   return index;
@@ -195,11 +187,13 @@ void AddTriangle(LodModel& model, BatchVertex corners[3], std::uint16_t material
 }
 
 std::unique_ptr<LodModel> ExtractBatches(const ProgressiveMesh& mesh, WeldFn weld) {
+  return ExtractBatches(mesh.LiveFaces(), weld);
+}
+
+std::unique_ptr<LodModel> ExtractBatches(const std::vector<const PmFace*>& faces, WeldFn weld) {
   auto model = std::make_unique<LodModel>();
   model->weld = weld;
-  for (std::uint32_t f = 0; f < mesh.LiveFaceCount(); ++f) {
-    const PmFace* face = mesh.Face(f);
-    if (face == nullptr) continue;
+  for (const PmFace* face : faces) {
     BatchVertex corners[3];
     std::uint8_t counts[3];
     for (int k = 0; k < 3; ++k) {
@@ -259,16 +253,27 @@ bool PaletteUnion(const BatchHeader& a, const BatchHeader& b, std::uint8_t* out,
 
 void SetPalette(MeshBatch& batch, const std::uint8_t* palette, std::uint8_t count) {
   if (batch.owner == nullptr) {
+    // Each old slot's new slot, worked out once: the slot of its bone in the new palette, or
+    // the old slot itself when the bone is absent or the slot lies past the old palette.
     const BatchHeader& h = batch.header;
-    const int w = std::min<int>(batch.weightsPerVertex, 4);
-    for (BatchVertex& v : batch.vertices) {
-      for (int k = 0; k < w; ++k) {
-        if (v.bones[k] >= h.paletteCount) continue;
-        const int slot = SlotOf(palette, count, h.palette[v.bones[k]]);
-        if (slot >= 0) v.bones[k] = static_cast<std::uint8_t>(slot);
-      }
-      for (int k = w; k < 4; ++k) v.bones[k] = 0, v.weights[k] = 0.0f;
+    std::uint8_t slots[256];
+    bool same = true;
+    for (int s = 0; s < 256; ++s) {
+      const int slot = s < h.paletteCount ? SlotOf(palette, count, h.palette[s]) : -1;
+      slots[s] = static_cast<std::uint8_t>(slot >= 0 ? slot : s);
+      same = same && slots[s] == s;
     }
+    const int w = std::min<int>(batch.weightsPerVertex, 4);
+    bool changed = !same;
+    for (BatchVertex& v : batch.vertices) {
+      if (!same)
+        for (int k = 0; k < w; ++k) v.bones[k] = slots[v.bones[k]];
+      for (int k = w; k < 4; ++k) {
+        changed = changed || v.bones[k] != 0 || std::bit_cast<std::uint32_t>(v.weights[k]) != 0;
+        v.bones[k] = 0, v.weights[k] = 0.0f;
+      }
+    }
+    if (changed) batch.welds.ValuesChanged();
   }
   std::uint8_t copy[kMaxPalette] = {};
   std::memcpy(copy, palette, std::min<int>(count, kMaxPalette));

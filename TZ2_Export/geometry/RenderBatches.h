@@ -7,8 +7,8 @@
 // overlap (BatchSimilarity, MergeInto) in four phases, and TextureScaleClass rates how far each
 // batch's texture is stretched.
 //
-// Welding returns the first vertex, in array order, that matches within the tolerances; a
-// position grid per batch finds the candidates, so the result is that of a linear scan.
+// Welding returns the first vertex, in array order, that matches within the tolerances; an
+// index per batch (BatchWelding.h) finds it, so the result is that of a linear scan.
 // Triangle indices are kept at 32 bits here; a batch must stay within 65535 vertices and
 // triangles to be written (CheckBatchLimits).
 //
@@ -21,11 +21,12 @@
 #include <vector>
 
 #include "TZ2_Export/format/BatchHeader.h"
-#include "TZ2_Export/geometry/WeldGrid.h"
+#include "TZ2_Export/geometry/BatchWelding.h"
 #include "TZ2_Export/shell/ExportTypes.h"
 #include "collect/GrowArray.h"
 
 class ProgressiveMesh;
+struct PmFace;
 
 namespace tz2 {
 
@@ -58,10 +59,8 @@ struct MeshBatch {
   std::uint8_t weightsPerVertex = 1;
   MeshBatch* next = nullptr;   // entry for the next level
   MeshBatch* owner = nullptr;  // for a level entry, the batch whose vertices it indexes
-  // Positions of vertices [0, gridCount) are in the grid (the welding index).
-  WeldGrid grid;
-  std::uint32_t gridCount = 0;
-  WeldFn weld = nullptr;  // null: the grid search of WeldVertex
+  BatchWeldIndex welds;   // finds the vertex a new one welds onto
+  WeldFn weld = nullptr;  // null: the search of `welds`
 };
 
 struct LodModel {
@@ -90,7 +89,10 @@ int SkinClass(const MeshBatch& b);
 // Every bone of the palette has grh set (an empty palette counts); false without records.
 bool PartBound(const PartRecords& r, const MeshBatch& b);
 
+// The batches of the mesh's live faces, in array order.
 std::unique_ptr<LodModel> ExtractBatches(const ProgressiveMesh& mesh, WeldFn weld = nullptr);
+// The batches of the given faces, in that order.
+std::unique_ptr<LodModel> ExtractBatches(const std::vector<const PmFace*>& faces, WeldFn weld = nullptr);
 void AddTriangle(LodModel& model, BatchVertex corners[3], std::uint16_t material,
                  std::uint16_t marker, const std::uint8_t weightCounts[3], std::uint8_t channels,
                  std::uint8_t flag);

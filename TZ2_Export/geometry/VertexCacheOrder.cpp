@@ -2,7 +2,7 @@
 #include "TZ2_Export/geometry/VertexCacheOrder.h"
 
 #include <algorithm>
-#include <functional>
+#include <bit>
 
 namespace tz2 {
 
@@ -10,7 +10,38 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-// The triangles waiting to be taken and their corner counts in the two caches.
+// A set of triangle numbers that gives its smallest member quickly: one bit per triangle and
+// one summary bit per word of 64 triangles.
+class TriangleSet {
+ public:
+  explicit TriangleSet(std::uint32_t size) : words_((size + 63) / 64, 0), summary_((words_.size() + 63) / 64, 0) {}
+  void Insert(std::uint32_t t) {
+    words_[t / 64] |= Bit(t % 64);
+    summary_[t / 4096] |= Bit(t / 64 % 64);
+  }
+  void Erase(std::uint32_t t) {
+    std::uint64_t& w = words_[t / 64];
+    w &= ~Bit(t % 64);
+    if (w == 0) summary_[t / 4096] &= ~Bit(t / 64 % 64);
+  }
+  // The smallest member, or kNone.
+  std::uint32_t First() const {
+    for (std::size_t s = 0; s < summary_.size(); ++s) {
+      if (summary_[s] == 0) continue;
+      const std::size_t w = s * 64 + static_cast<std::size_t>(std::countr_zero(summary_[s]));
+      return static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(words_[w])));
+    }
+    return kNone;
+  }
+
+ private:
+  static std::uint64_t Bit(std::uint32_t i) { return std::uint64_t{1} << i; }
+  std::vector<std::uint64_t> words_, summary_;
+};
+
+// The triangles waiting to be taken, by their corner counts in the two caches: each waiting
+// triangle is in the set of its key (small count × 4 + large count), so the next one is the
+// smallest member of the highest non-empty set.
 class TriangleQueue {
  public:
   TriangleQueue(const GrowArray<BatchTriangle>& triangles, std::uint32_t vertexCount)
@@ -24,19 +55,17 @@ class TriangleQueue {
     std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
     for (std::uint32_t i = 0; i < triangles.Count(); ++i)
       for (std::uint32_t v : triangles[i].v) uses_[fill[v]++] = i;
-    // All triangles start with no corner cached; an ascending array is a valid min-heap.
-    heaps_[0].resize(triangles.Count());
-    for (std::uint32_t i = 0; i < triangles.Count(); ++i) heaps_[0][i] = i;
+    sets_.reserve(kKeys);
+    for (int key = 0; key < kKeys; ++key) sets_.emplace_back(triangles.Count());
+    for (std::uint32_t i = 0; i < triangles.Count(); ++i) sets_[0].Insert(i);  // no corner cached yet
   }
 
   // The triangle to take next, or kNone; it is marked done.
   std::uint32_t Take() {
-    for (int key = 15; key >= 0; --key) {
-      std::vector<std::uint32_t>& h = heaps_[key];
-      while (!h.empty() && (done_[h.front()] || Key(h.front()) != key)) Pop(h);
-      if (h.empty()) continue;
-      const std::uint32_t t = h.front();
-      Pop(h);
+    for (int key = kKeys - 1; key >= 0; --key) {
+      const std::uint32_t t = sets_[key].First();
+      if (t == kNone) continue;
+      sets_[key].Erase(t);
       done_[t] = 1;
       return t;
     }
@@ -48,23 +77,22 @@ class TriangleQueue {
     for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
       const std::uint32_t t = uses_[i];
       if (done_[t]) continue;
+      const int old = Key(t);
       (small ? small_[t] : large_[t]) += static_cast<std::uint8_t>(delta);
-      std::vector<std::uint32_t>& h = heaps_[Key(t)];
-      h.push_back(t);
-      std::push_heap(h.begin(), h.end(), std::greater<>());
+      const int key = Key(t);
+      if (key == old) continue;
+      sets_[old].Erase(t);
+      sets_[key].Insert(t);
     }
   }
 
  private:
+  static constexpr int kKeys = 16;
   int Key(std::uint32_t t) const { return std::min<int>(small_[t], 3) * 4 + std::min<int>(large_[t], 3); }
-  static void Pop(std::vector<std::uint32_t>& h) {
-    std::pop_heap(h.begin(), h.end(), std::greater<>());
-    h.pop_back();
-  }
 
   std::vector<std::uint8_t> small_, large_, done_;
   std::vector<std::uint32_t> first_, uses_;
-  std::vector<std::uint32_t> heaps_[16];
+  std::vector<TriangleSet> sets_;
 };
 
 // A FIFO cache of vertex indices; pushing a present vertex does nothing.
@@ -145,8 +173,7 @@ void VertexCacheOrder(MeshBatch& a) {
   for (std::uint32_t i = 0; i < n; ++i) vertices.Append(a.vertices[0]);
   for (std::uint32_t i = 0; i < n; ++i) vertices[newIndex[i]] = a.vertices[i];
   a.vertices = std::move(vertices);
-  a.grid.Clear();
-  a.gridCount = 0;
+  a.welds.Clear();
 
   for (MeshBatch* e = a.next; e != nullptr; e = e->next) {
     std::uint32_t range = 0;

@@ -7,8 +7,8 @@
 // into both caches; vertices no base triangle uses follow in array order; the vertex array is
 // permuted to the new indices. Level entry: indices are only mapped, every chosen triangle's
 // three corners are pushed. Corner counts are kept per triangle and updated when a vertex enters
-// or leaves a cache, and triangles wait in one queue per (small, large) count pair, so each
-// choice costs a logarithm instead of a scan of all triangles.
+// or leaves a cache, and triangles wait in one bit set per (small, large) count pair with a
+// summary word per 64 words, so each choice looks at a few words instead of every triangle.
 #pragma once
 
 #include <cstdint>

@@ -4,13 +4,13 @@
 // none does (the first triangle decides). A triangle carries them when a detail triangle of
 // the pool matches its world corners (DetailMatching.h). Chunk vertices are reused when the
 // source surface vertex, the packed weights and the detail coordinates are the same (the
-// search is keyed by source, VertexWelding.h). Chunked triangles mark their material used.
+// first such vertex; only the chunk vertices of the same source are compared). Chunked
+// triangles mark their material used.
 #include <algorithm>
 #include <cmath>
 
 #include "TZ2_Export/scene/DetailMatching.h"
 #include "TZ2_Export/scene/Surfaces.h"
-#include "TZ2_Export/scene/VertexWelding.h"
 #include "host/INode.h"
 #include "host/Time.h"
 
@@ -21,9 +21,35 @@ namespace {
 constexpr std::uint32_t kMaxChunkTriangles = 65535;
 constexpr std::uint32_t kChunkVertexLimit = 65535;
 
-// A chunk being filled, with its vertex reuse index.
-struct ChunkFill {
-  OrderedBuckets reuse;  // chunk vertices keyed by source
+// A chunk being filled, with its vertex reuse index: the chunk vertices of each source
+// vertex of the surface, chained in the order they were added.
+class ChunkFill {
+ public:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+  explicit ChunkFill(std::size_t sources) : first_(sources, kNone), last_(sources, kNone) {}
+
+  // The first chunk vertex of `source` for which match(index) holds, or kNone.
+  template <class Match>
+  std::uint32_t FindFirst(std::uint32_t source, Match match) const {
+    for (std::uint32_t i = first_[source]; i != kNone; i = next_[i])
+      if (match(i)) return i;
+    return kNone;
+  }
+  // Chains the next chunk vertex (the count so far) to `source`.
+  void Add(std::uint32_t source) {
+    const auto index = static_cast<std::uint32_t>(next_.size());
+    next_.push_back(kNone);
+    if (first_[source] == kNone)
+      first_[source] = index;
+    else
+      next_[last_[source]] = index;
+    last_[source] = index;
+  }
+
+ private:
+  std::vector<std::uint32_t> first_, last_;
+  std::vector<std::uint32_t> next_;
 };
 
 // What a triangle brings to a chunk: its three candidate vertices and its detail state.
@@ -46,10 +72,17 @@ ChunkVertex CandidateVertex(const Surface& surface, std::uint32_t source) {
   return cv;
 }
 
-TriangleCandidate MakeCandidate(const Surface& surface, const SurfaceTriangle& tri, const Matrix3& tm,
-                                const DetailMatcher& detail) {
+// The chunk vertex of each surface vertex, packed once.
+std::vector<ChunkVertex> CandidateVertices(const Surface& surface) {
+  std::vector<ChunkVertex> out(surface.vertices.size());
+  for (std::uint32_t i = 0; i < out.size(); ++i) out[i] = CandidateVertex(surface, i);
+  return out;
+}
+
+TriangleCandidate MakeCandidate(const std::vector<ChunkVertex>& candidates, const SurfaceTriangle& tri,
+                                const Matrix3& tm, const DetailMatcher& detail) {
   TriangleCandidate c;
-  for (int k = 0; k < 3; ++k) c.corners[k] = CandidateVertex(surface, tri.corners[k]);
+  for (int k = 0; k < 3; ++k) c.corners[k] = candidates[tri.corners[k]];
   const Point3 world[3] = {tri.objectPositions[0] * tm, tri.objectPositions[1] * tm, tri.objectPositions[2] * tm};
   float uv[3][2];
   if (detail.Match(world, uv)) {
@@ -77,12 +110,12 @@ bool TryAddToChunk(SurfaceChunk& chunk, ChunkFill& fill, std::uint32_t triangleI
 
   chunk.sourceTriangles.push_back(triangleIndex);
   for (const ChunkVertex& candidate : c.corners) {
-    std::uint32_t index = fill.reuse.FindFirst(
-        candidate.source, [&](std::uint32_t i) { return SameChunkVertex(chunk.vertices[i], candidate); });
-    if (index == OrderedBuckets::kNone) {
+    std::uint32_t index =
+        fill.FindFirst(candidate.source, [&](std::uint32_t i) { return SameChunkVertex(chunk.vertices[i], candidate); });
+    if (index == ChunkFill::kNone) {
       index = chunk.VertexCount();
       chunk.vertices.push_back(candidate);
-      fill.reuse.Add(candidate.source);
+      fill.Add(candidate.source);
     }
     chunk.corners.push_back(index);
   }
@@ -95,13 +128,18 @@ void ChunkSurface(ExportState& s, Surface& surface, const DetailMatcher& detail,
   INode* node = surface.meshIndex < s.meshList.Count() ? s.meshList[surface.meshIndex].node : nullptr;
   const Matrix3 tm = node != nullptr ? node->GetObjTMAfterWSM(firstTime) : Matrix3();
   std::vector<ChunkFill> fills;
+  const std::vector<ChunkVertex> candidates = CandidateVertices(surface);
   for (std::uint32_t t = 0; t < surface.triangles.size(); ++t) {
-    const TriangleCandidate c = MakeCandidate(surface, surface.triangles[t], tm, detail);
+    const TriangleCandidate c = MakeCandidate(candidates, surface.triangles[t], tm, detail);
     bool placed = false;
     for (std::size_t k = 0; k < surface.chunks.size() && !placed; ++k) placed = TryAddToChunk(surface.chunks[k], fills[k], t, c);
     if (!placed) {
-      surface.chunks.emplace_back();
-      fills.emplace_back();
+      SurfaceChunk& chunk = surface.chunks.emplace_back();
+      const std::size_t triangles = std::min<std::size_t>(surface.triangles.size() - t, kMaxChunkTriangles);
+      chunk.sourceTriangles.reserve(triangles);
+      chunk.corners.reserve(3 * triangles);
+      chunk.vertices.reserve(std::min<std::size_t>(surface.vertices.size(), kChunkVertexLimit));
+      fills.emplace_back(surface.vertices.size());
       TryAddToChunk(surface.chunks.back(), fills.back(), t, c);
     }
     if (surface.materialIndex < s.materialList.size()) s.materialList[surface.materialIndex].used = 1;

@@ -137,13 +137,25 @@ std::uint32_t AddSurfaceVertex(Surface& surface, OrderedBuckets& welder, const M
   return static_cast<std::uint32_t>(surface.vertices.size() - 1);
 }
 
+// Sorts weight pairs by weight, largest first, keeping the order of equal weights: an insertion
+// sort, since the lists are a few pairs long (a stable sort would allocate a buffer each time).
+void SortByWeight(std::vector<WeightPair>& weights) {
+  for (std::size_t i = 1; i < weights.size(); ++i) {
+    const WeightPair p = weights[i];
+    std::size_t j = i;
+    for (; j > 0 && p.weight > weights[j - 1].weight; --j) weights[j] = weights[j - 1];
+    weights[j] = p;
+  }
+}
+
 // The bones of a triangle's corners, by their weights summed over the corners, largest
 // first (equal sums keep the order in which the corners name them).
 std::vector<std::uint32_t> TriangleBones(const Surface& surface, const SurfaceTriangle& tri) {
   std::vector<WeightPair> sums;
+  sums.reserve(surface.vertices[tri.corners[0]].weights.size() + 2);
   for (std::uint32_t corner : tri.corners)
     for (const WeightPair& p : surface.vertices[corner].weights) AddWeight(sums, p.bone, p.weight);
-  std::stable_sort(sums.begin(), sums.end(), [](const WeightPair& a, const WeightPair& b) { return a.weight > b.weight; });
+  SortByWeight(sums);
   std::vector<std::uint32_t> bones;
   bones.reserve(sums.size());
   for (const WeightPair& p : sums) bones.push_back(p.bone);
@@ -235,7 +247,7 @@ void CleanUpWeights(std::vector<WeightPair>& weights) {
   }
   for (WeightPair& p : weights)
     if (!std::isfinite(p.weight)) p.weight = 0.0f;  // keeps the order below well defined
-  std::stable_sort(weights.begin(), weights.end(), [](const WeightPair& a, const WeightPair& b) { return a.weight > b.weight; });
+  SortByWeight(weights);
   if (weights.front().weight < kNegligibleWeight) {
     weights.front().weight = 1.0f;
     return;

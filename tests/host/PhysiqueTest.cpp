@@ -2,6 +2,9 @@
 // the skinned mesh that EvalWorldState answers.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/INode.h"
 #include "host/Physique.h"
 #include "tests/support/HostFixture.h"
@@ -108,6 +111,79 @@ TEST_F(PhysiqueTest, GivenBindPoseAndInitNodeTm) {
   mod->ReleaseInterface(I_PHYINTERFACE, phy);
   // Bone A sits 50 above its bind pose, so its rigid vertex moves up by 50.
   EXPECT_FLOAT_EQ(static_cast<TriObject*>(mesh->EvalWorldState(0).obj)->mesh.verts[0].z, 50.0f);
+}
+
+TEST_F(PhysiqueTest, EveryVertexFollowsItsOwnBonesAmongMany) {
+  // 150 bones, bone i raised by i; vertex i is rigid on bone i, or blended half and half
+  // with bone i + 1, so each vertex must find its own bones among many.
+  const int bones = 150;
+  std::vector<INode*> bone;
+  Mesh m;
+  for (int i = 0; i < bones; ++i) {
+    bone.push_back(build::Dummy("b" + std::to_string(i), nullptr, Point3(float(i), 0, 0)));
+    build::PosKeys(bone.back(), {{0, Point3(float(i), 0, 0)}, {10, Point3(float(i), 0, float(i))}});
+    m.verts.emplace_back(float(i), 0, 0);
+  }
+  m.faces.resize(1);
+  m.faces[0].setVerts(0, 1, 2);
+  INode* node = build::MeshNode("many", m);
+  std::vector<SkinVertex> skin;
+  for (int i = 0; i < bones; ++i)
+    skin.push_back(i % 2 == 0 || i + 1 == bones ? build::Rigid(bone[size_t(i)])
+                                                 : build::Blended({{bone[size_t(i)], 0.5f}, {bone[size_t(i) + 1], 0.5f}}));
+  build::Skin(node, skin);
+  const Mesh& out = static_cast<TriObject*>(node->EvalWorldState(10 * 160).obj)->mesh;
+  ASSERT_EQ(out.getNumVerts(), bones);
+  for (int i = 0; i < bones; ++i) {
+    const float z = i % 2 == 0 || i + 1 == bones ? float(i) : float(i) + 0.5f;
+    EXPECT_FLOAT_EQ(out.verts[size_t(i)].z, z) << "vertex " << i;
+  }
+}
+
+TEST_F(PhysiqueTest, DeformedPositionsAreExactlyThoseOfThePointArithmetic) {
+  // Turned, scaled and moved bones with bind matrices of their own, blended vertices of up
+  // to four bones: every coordinate must be bit for bit the Point3 × Matrix3 result (the
+  // model's bounding box is written from these positions).
+  const int bones = 7, verts = 60;
+  std::vector<INode*> bone;
+  for (int b = 0; b < bones; ++b) {
+    bone.push_back(build::Dummy("j" + std::to_string(b)));
+    build::Place(bone.back(), Point3(1.5f * b, -2.25f, 0.3f * b), Quat(Matrix3(RotateXMatrix(0.3f * b) * RotateZMatrix(0.7f))),
+                 Point3(1.0f + 0.1f * b, 1.0f, 0.9f));
+  }
+  Mesh m;
+  for (int i = 0; i < verts; ++i) m.verts.emplace_back(0.37f * i, 1.0f / (i + 1), -0.11f * i * i);
+  m.faces.resize(1);
+  m.faces[0].setVerts(0, 1, 2);
+  INode* node = build::MeshNode("exact", m);
+  build::Place(node, Point3(3, 4, 5), Quat(Matrix3(RotateYMatrix(1.1f))), Point3(2, 2, 2));
+  std::vector<SkinVertex> skin;
+  for (int i = 0; i < verts; ++i) {
+    SkinVertex v;
+    v.kind = i % 3 == 0 ? SkinVertex::Rigid : SkinVertex::Blended;
+    for (int k = 0; k <= i % 4; ++k) v.bones.emplace_back(bone[size_t((i + 2 * k) % bones)], 0.1f + 0.23f * k);
+    skin.push_back(v);
+  }
+  PhysiqueModifier* exact = build::Skin(node, skin);
+  for (int b = 0; b < bones; ++b)
+    exact->boneBinds[bone[size_t(b)]] = RotateYMatrix(0.2f * b) * TransMatrix(Point3(0.1f * b, 3.0f, -1.0f));
+  const TimeValue t = 0;
+  const Mesh& out = static_cast<TriObject*>(node->EvalWorldState(t).obj)->mesh;
+  ASSERT_EQ(out.getNumVerts(), verts);
+  const Matrix3 toObject = Inverse(node->GetObjectTM(t));
+  for (int i = 0; i < verts; ++i) {
+    const Point3 world = m.verts[size_t(i)] * exact->MeshBindTM(node);
+    Point3 sum;
+    float total = 0.0f;
+    for (const auto& [b, weight] : skin[size_t(i)].bones) {
+      const float w = skin[size_t(i)].kind == SkinVertex::Blended ? weight : 1.0f;
+      sum += (world * (Inverse(exact->BoneBindTM(b)) * b->GetNodeTM(t))) * w;
+      total += w;
+      if (skin[size_t(i)].kind != SkinVertex::Blended) break;
+    }
+    const Point3 expected = (sum / total) * toObject;
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(out.verts[size_t(i)][a], expected[a]) << "vertex " << i << " axis " << a;
+  }
 }
 
 }  // namespace

@@ -87,10 +87,7 @@ std::uint32_t Share(std::uint32_t faces, int k) {
 
 }  // namespace
 
-Section WriteLodMeshes(ExportState& s, const std::vector<std::uint32_t>& table) {
-  Section out;
-  // 2. The base mesh.
-  ProgressiveMesh base;
+void FillBaseMesh(ExportState& s, const std::vector<std::uint32_t>& table, ProgressiveMesh& base) {
   const Matrix3 m = ModelFrame(s, s.firstFrame * GetTicksPerFrame(), true);
   Matrix3 r = m;
   r.NoTrans();
@@ -116,6 +113,13 @@ Section WriteLodMeshes(ExportState& s, const std::vector<std::uint32_t>& table) 
             base.AddFace(map[n + i1], map[n + i0], map[n + i2], attributes, chunk.hasDetail ? 255 : 0);
         }
     }
+}
+
+Section WriteLodMeshes(ExportState& s, const std::vector<std::uint32_t>& table) {
+  Section out;
+  // 2. The base mesh.
+  ProgressiveMesh base;
+  FillBaseMesh(s, table, base);
   // 3.
   const std::uint32_t faces = base.FaceCount();
   if (faces == 0) return out;

@@ -18,6 +18,8 @@
 
 #include "TZ2_Export/shell/ExportState.h"
 
+class ProgressiveMesh;
+
 namespace lod_oracle {
 
 struct Section {
@@ -27,5 +29,8 @@ struct Section {
 };
 
 Section WriteLodMeshes(tz2::ExportState& s, const std::vector<std::uint32_t>& materialTable);
+
+// Step 2 alone: the base mesh of the state's surfaces.
+void FillBaseMesh(tz2::ExportState& s, const std::vector<std::uint32_t>& materialTable, ProgressiveMesh& base);
 
 }  // namespace lod_oracle

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <array>
 
 #include "TZ2_Export/geometry/LodMeshes.h"
 #include "host/Interface.h"
@@ -33,6 +34,8 @@ struct Scene {
   float scale = 100.0f;
   std::vector<std::uint32_t> table{0, 1};
   bool parts = false, skeletonMaps = false;
+  // Rows 1 to 5 of the skeleton level maps: bone b becomes b / divisor[row] (0: the state's own).
+  std::array<int, 6> divisors{};
   std::vector<Surface> surfaces;
 };
 
@@ -76,6 +79,16 @@ std::vector<Scene> Scenes() {
       scenes.push_back(sheets);
     }
   }
+  // Levels whose copies agree share one history: rows 1 and 2 differ, rows 3 and 4 agree (and
+  // levels 4 to 6 keep one weight), row 5 differs again; a static export makes every copy agree.
+  for (const bool animation : {true, false}) {
+    GridSpec g;
+    g.nx = 26, g.ny = 22, g.bones = 9, g.uvScale = 3.0f;
+    Scene rows = Make(animation ? "skeleton maps agreeing for some levels" : "static, every level alike", true, animation);
+    rows.surfaces = {MakeSurface(0, {GridChunk(g), SphereChunk(16, 10, 2.5f, 6)})};
+    rows.divisors = {0, 2, 3, 4, 4, 1};
+    scenes.push_back(rows);
+  }
   Scene flat = Make("levels off", false, true);
   GridSpec g;
   g.nx = 20, g.ny = 20, g.bones = 3;
@@ -114,6 +127,9 @@ class LodDriverOracle : public ::testing::Test {
     if (scene.skeletonMaps)
       for (int row = 1; row < 6; ++row)
         for (int b = 0; b < kMaxBones; ++b) s_.skeletonLodMap[row][b] = static_cast<std::uint8_t>(b / (row + 1));
+    for (int row = 1; row < 6; ++row)
+      if (scene.divisors[row] > 0)
+        for (int b = 0; b < kMaxBones; ++b) s_.skeletonLodMap[row][b] = static_cast<std::uint8_t>(b / scene.divisors[row]);
     s_.surfaceList = scene.surfaces;
   }
 

@@ -2,6 +2,8 @@
 // rule and the texture scale class; welding and merging against the plain implementations.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 #include "tests/TZ2_Export/geometry/BatchTestSupport.h"
@@ -132,10 +134,27 @@ TEST(RenderBatches, GridWeldingFindsTheFirstMatchLikeAScan) {
     batch_support::Lcg r(seed);
     MeshBatch fast, plain;
     plain.weld = &oracle::Weld;
+    fast.weightsPerVertex = plain.weightsPerVertex = 2;
+    const std::uint8_t palette[2] = {4, 9}, turned[2] = {9, 4};
     for (int i = 0; i < 600; ++i) {
-      // Points on a lattice finer than the tolerance, so that several vertices can match one.
+      // Points on a lattice finer than the tolerance, so that several vertices can match one,
+      // and the same bytes again and again (the exact-value table answers those).
       BatchVertex v = Vertex(0.00004f * r.Next(8), 0.00004f * r.Next(8), 1000.0f * r.Next(2), 0.00004f * r.Next(4));
       v.weights[0] = 0.004f * static_cast<float>(r.Next(6));
+      v.bones[0] = static_cast<std::uint8_t>(r.Next(2));
+      if (r.Next(40) == 0) v.uv1[0] = std::numeric_limits<float>::quiet_NaN();  // welds onto nothing
+      if (r.Next(50) == 0) {
+        // Appended without welding, as a new batch takes its first triangle's corners.
+        fast.vertices.Append(v);
+        plain.vertices.Append(v);
+        continue;
+      }
+      if (i % 150 == 149) {
+        // Re-indexed slots change the values of the vertices already there.
+        const std::uint8_t* p = fast.header.paletteCount == 2 && fast.header.palette[0] == 4 ? turned : palette;
+        SetPalette(fast, p, 2);
+        SetPalette(plain, p, 2);
+      }
       ASSERT_EQ(WeldVertex(fast, v), WeldVertex(plain, v)) << seed << " " << i;
     }
     EXPECT_EQ(fast.vertices.Count(), plain.vertices.Count());

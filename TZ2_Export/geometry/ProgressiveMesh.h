@@ -130,6 +130,8 @@ float UvDistance(const UvPair* a, const UvPair* b, int channels = kPmUvChannels)
 
 // True when identical skins: weight count, bone bytes and bit-identical weights for that count.
 bool SameSkin(const PmVertex& a, const PmVertex& b);
+bool SameSkin(std::uint8_t countA, const std::uint8_t* bonesA, const float* weightsA, std::uint8_t countB,
+              const std::uint8_t* bonesB, const float* weightsB);
 
 // Weight normalisation of a new vertex: drops weights below 2/255, one adjacent-swap pass
 // (higher bone first), divides by the sum; repeats while weights were dropped.
@@ -238,6 +240,8 @@ class ProgressiveMesh {
                    const std::vector<std::uint32_t>& savedCorners,
                    const std::vector<PmFace>& savedFaces);
   std::uint32_t PositionOf(const PmVertex* v) const;
+  // Deletes every face and vertex still in the arrays (the arrays keep their slots).
+  void DeleteObjects();
 
   // CollapseCost.cpp.
   void RefreshCost(PmVertex* v);

@@ -220,6 +220,12 @@ void ProgressiveMesh::AddBoundaryPlanes(PmVertex* v, const std::vector<RingFace>
   }
 }
 
+// The winner is the first neighbour (in list order) with the least cost below kNoCost. The
+// cheap terms (geometric + boundary) of every candidate are a lower bound of its cost, so the
+// candidates are taken in order of that bound and the costly terms (flip, texture) are added
+// only while a candidate can still win: a candidate whose bound does not beat the best so far
+// cannot win, and neither can any after it. The result is that of trying every candidate in
+// list order, bit for bit.
 void ProgressiveMesh::ComputeCost(PmVertex* v) {
   boundaryPlanes_.Clear();
   v->target = nullptr;
@@ -230,11 +236,17 @@ void ProgressiveMesh::ComputeCost(PmVertex* v) {
   v->cost = kNoCost;
   BuildRing(v, ring_);
   AddBoundaryPlanes(v, ring_);
-  for (PmVertex* u : v->neighbours) {
-    const float sum = CandidateCost(v, u, ring_, v->cost);
-    if (sum < v->cost) {
+  OrderCandidates(v);
+  std::uint32_t winner = 0;
+  for (const Candidate& c : candidates_) {
+    const Contest contest{v->cost, v->target != nullptr && c.neighbour < winner};
+    if (!contest.Beaten(c.geometric + c.boundary)) break;
+    PmVertex* u = v->neighbours[c.neighbour];
+    const float sum = CompleteCost(v, u, ring_, c, contest);
+    if (contest.Beaten(sum)) {
       v->cost = sum;
       v->target = u;
+      winner = c.neighbour;
     }
   }
 }
@@ -242,15 +254,10 @@ void ProgressiveMesh::ComputeCost(PmVertex* v) {
 float ProgressiveMesh::CandidateCost(PmVertex* v, PmVertex* u) {
   std::vector<RingFace> ring;
   BuildRing(v, ring);
-  return CandidateCost(v, u, ring, std::numeric_limits<float>::infinity());
+  return CompleteCost(v, u, ring, PlaneTerms(u, ring), {std::numeric_limits<float>::infinity(), false});
 }
 
-// The terms are summed as geometric + texture + boundary + flip. All are at least 0 and float
-// addition is monotonic, so a sum with the costly terms left out (taken as 0) is a lower bound
-// of the full sum: when it already reaches `bound`, the candidate cannot win and the rest is
-// skipped (the returned value is then only that lower bound).
-float ProgressiveMesh::CandidateCost(PmVertex* v, PmVertex* u, const std::vector<RingFace>& ring,
-                                     float bound) {
+ProgressiveMesh::Candidate ProgressiveMesh::PlaneTerms(const PmVertex* u, const std::vector<RingFace>& ring) const {
   const Point3 q = u->position;
   float geometric = 0.0f;
   for (const RingFace& r : ring) {
@@ -262,15 +269,41 @@ float ProgressiveMesh::CandidateCost(PmVertex* v, PmVertex* u, const std::vector
     const float t = b.normal % q + b.offset;
     boundary += t * t * b.area * scale_ * kBoundaryWeight;
   }
-  const float withoutTexture = geometric + boundary;
-  if (!(withoutTexture < bound)) return withoutTexture;
+  return {geometric, boundary, 0};
+}
+
+// Every candidate's geometric and boundary terms, sorted by their sum (then list order); a
+// candidate whose sum is not a number cannot win (its cost is not a number either) and is left
+// out.
+void ProgressiveMesh::OrderCandidates(const PmVertex* v) {
+  candidates_.clear();
+  for (std::uint32_t i = 0; i < v->neighbours.Count(); ++i) {
+    Candidate c = PlaneTerms(v->neighbours[i], ring_);
+    c.neighbour = i;
+    const float bound = c.geometric + c.boundary;
+    if (std::isnan(bound)) continue;
+    std::size_t at = candidates_.size();
+    candidates_.push_back(c);
+    for (; at > 0 && bound < candidates_[at - 1].geometric + candidates_[at - 1].boundary; --at)
+      candidates_[at] = candidates_[at - 1];
+    candidates_[at] = c;
+  }
+}
+
+// The terms are summed as geometric + texture + boundary + flip. All are at least 0 and float
+// addition is monotonic, so a sum with the costly terms left out (taken as 0) is a lower bound
+// of the full sum: when it cannot beat the contest, the rest is skipped (the returned value is
+// then only that lower bound).
+float ProgressiveMesh::CompleteCost(PmVertex* v, PmVertex* u, const std::vector<RingFace>& ring,
+                                    const Candidate& c, const Contest& contest) const {
+  const float withoutTexture = c.geometric + c.boundary;
   float flip = 0.0f;
   for (const RingFace& r : ring)
     if (!r.Touches(u) && FlipsAt(r, u->position)) flip += kFlipPenalty;
-  if (!(withoutTexture + flip < bound)) return withoutTexture + flip;
+  if (!contest.Beaten(withoutTexture + flip)) return withoutTexture + flip;
   float texture = RingUvCost(v, u, ring);
   for (const PmVertex* t : v->twins) texture += RingUvCost(t, u, ring);
-  return geometric + texture + boundary + flip;
+  return c.geometric + texture + c.boundary + flip;
 }
 
 void ProgressiveMesh::RefreshCost(PmVertex* v) {

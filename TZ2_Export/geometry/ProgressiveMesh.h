@@ -268,7 +268,23 @@ class ProgressiveMesh {
   };
   static void BuildRing(PmVertex* v, std::vector<RingFace>& ring);
   void AddBoundaryPlanes(PmVertex* v, const std::vector<RingFace>& ring);
-  float CandidateCost(PmVertex* v, PmVertex* u, const std::vector<RingFace>& ring, float bound);
+  // A candidate's cheap terms, and its place in the representative's neighbour list.
+  struct Candidate {
+    float geometric;
+    float boundary;
+    std::uint32_t neighbour;
+  };
+  // The best cost so far, and whether a candidate that ties it wins (it comes first in the
+  // neighbour list); a cost beats it when lower, or equal and ties win.
+  struct Contest {
+    float best;
+    bool tieWins;
+    bool Beaten(float cost) const { return cost < best || (tieWins && cost == best); }
+  };
+  Candidate PlaneTerms(const PmVertex* u, const std::vector<RingFace>& ring) const;
+  void OrderCandidates(const PmVertex* v);
+  float CompleteCost(PmVertex* v, PmVertex* u, const std::vector<RingFace>& ring, const Candidate& c,
+                     const Contest& contest) const;
   float RingUvCost(const PmVertex* x, const PmVertex* u, const std::vector<RingFace>& ring) const;
   static bool FlipsAt(const RingFace& r, const Point3& q);
 
@@ -307,6 +323,7 @@ class ProgressiveMesh {
   std::uint32_t presentFaces_ = 0;
   CostQueue queue_;
   std::vector<RingFace> ring_;  // scratch of ComputeCost
+  std::vector<Candidate> candidates_;  // scratch of ComputeCost
   // The texture channels the costs compare: those after the last channel with a coordinate
   // other than 0 in some vertex add exactly 0 to every distance, so they are left out.
   int uvChannels_ = kPmUvChannels;

@@ -188,27 +188,34 @@ void ProgressiveMesh::BuildRing(PmVertex* v, std::vector<RingFace>& ring) {
   }
 }
 
+// A plane for each neighbour u whose edge (v, u) is open (one face) or a material seam (faces
+// of different attributes), through the edge and along the normal of its last counted face.
+// A face whose two other representatives an earlier face of the ring has as well is not
+// counted. The ring is walked once, each face updating the edges of its other representatives
+// (found through their neighbour slot); an edge stops at its first seam face.
 void ProgressiveMesh::AddBoundaryPlanes(PmVertex* v, const std::vector<RingFace>& ring) {
-  for (PmVertex* u : v->neighbours) {
-    std::uint32_t counted = 0;
-    bool seam = false;
-    const PmFace* last = nullptr;
-    PmAttributes first;
-    for (std::size_t i = 0; i < ring.size() && !seam; ++i) {
-      if (!ring[i].Touches(u)) continue;
-      // Skipped when an earlier face of the edge has a corner in the third group w too: that
-      // face has the same two representatives besides v.
-      if (ring[i].Third(u) != nullptr && ring[i].pairBefore) continue;
-      const PmFace* f = ring[i].face;
-      ++counted;
-      last = f;
-      if (counted == 1)
-        first = f->attributes;
-      else if (!(f->attributes == first))
-        seam = true;
+  edges_.assign(v->neighbours.Count(), EdgeFaces{});
+  for (std::uint32_t j = 0; j < v->neighbours.Count(); ++j) v->neighbours[j]->slot = j;
+  for (const RingFace& r : ring) {
+    if (r.other[1] != nullptr && r.pairBefore) continue;
+    for (const PmVertex* u : r.other) {
+      if (u == nullptr) break;
+      if (u->slot >= v->neighbours.Count() || v->neighbours[u->slot] != u) continue;
+      EdgeFaces& e = edges_[u->slot];
+      if (e.seam) continue;
+      ++e.counted;
+      e.last = r.face;
+      if (e.counted == 1)
+        e.first = r.face->attributes;
+      else if (!(r.face->attributes == e.first))
+        e.seam = true;
     }
-    if (counted != 1 && !seam) continue;
-    Point3 n = (u->position - v->position) ^ last->normal;
+  }
+  for (std::uint32_t j = 0; j < v->neighbours.Count(); ++j) {
+    const EdgeFaces& e = edges_[j];
+    if (e.counted != 1 && !e.seam) continue;
+    const PmVertex* u = v->neighbours[j];
+    Point3 n = (u->position - v->position) ^ e.last->normal;
     const float length = n.Length();
     if (length > kTinyPlaneNormal) {
       n = n / length;
@@ -216,7 +223,7 @@ void ProgressiveMesh::AddBoundaryPlanes(PmVertex* v, const std::vector<RingFace>
       n.x = 0.0f;
       n.y = 0.0f;
     }
-    boundaryPlanes_.Append({n, -(n % v->position), last->area});
+    boundaryPlanes_.Append({n, -(n % v->position), e.last->area});
   }
 }
 
@@ -240,7 +247,7 @@ void ProgressiveMesh::ComputeCost(PmVertex* v) {
   std::uint32_t winner = 0;
   for (const Candidate& c : candidates_) {
     const Contest contest{v->cost, v->target != nullptr && c.neighbour < winner};
-    if (!contest.Beaten(c.geometric + c.boundary)) break;
+    if (!contest.Beaten(c.bound)) break;
     PmVertex* u = v->neighbours[c.neighbour];
     const float sum = CompleteCost(v, u, ring_, c, contest);
     if (contest.Beaten(sum)) {
@@ -269,25 +276,25 @@ ProgressiveMesh::Candidate ProgressiveMesh::PlaneTerms(const PmVertex* u, const 
     const float t = b.normal % q + b.offset;
     boundary += t * t * b.area * scale_ * kBoundaryWeight;
   }
-  return {geometric, boundary, 0};
+  return {geometric, boundary, geometric + boundary, 0};
 }
 
 // Every candidate's geometric and boundary terms, sorted by their sum (then list order); a
 // candidate whose sum is not a number cannot win (its cost is not a number either) and is left
 // out.
 void ProgressiveMesh::OrderCandidates(const PmVertex* v) {
-  candidates_.clear();
-  for (std::uint32_t i = 0; i < v->neighbours.Count(); ++i) {
+  const std::uint32_t n = v->neighbours.Count();
+  candidates_.resize(n);
+  std::uint32_t count = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
     Candidate c = PlaneTerms(v->neighbours[i], ring_);
     c.neighbour = i;
-    const float bound = c.geometric + c.boundary;
-    if (std::isnan(bound)) continue;
-    std::size_t at = candidates_.size();
-    candidates_.push_back(c);
-    for (; at > 0 && bound < candidates_[at - 1].geometric + candidates_[at - 1].boundary; --at)
-      candidates_[at] = candidates_[at - 1];
+    if (std::isnan(c.bound)) continue;
+    std::uint32_t at = count++;
+    for (; at > 0 && c.bound < candidates_[at - 1].bound; --at) candidates_[at] = candidates_[at - 1];
     candidates_[at] = c;
   }
+  candidates_.resize(count);
 }
 
 // The terms are summed as geometric + texture + boundary + flip. All are at least 0 and float
@@ -296,7 +303,7 @@ void ProgressiveMesh::OrderCandidates(const PmVertex* v) {
 // then only that lower bound).
 float ProgressiveMesh::CompleteCost(PmVertex* v, PmVertex* u, const std::vector<RingFace>& ring,
                                     const Candidate& c, const Contest& contest) const {
-  const float withoutTexture = c.geometric + c.boundary;
+  const float withoutTexture = c.bound;
   float flip = 0.0f;
   for (const RingFace& r : ring)
     if (!r.Touches(u) && FlipsAt(r, u->position)) flip += kFlipPenalty;

@@ -66,6 +66,7 @@ struct PmVertex {
   float cost = 0.0f;
   PmVertex* target = nullptr;
   std::uint8_t representative = 1;
+  std::uint32_t slot = 0;  // scratch of the cost computation: its place in a neighbour list
   GrowArray<PmVertex*> twins;       // rep: other group members; member: {its rep}
   GrowArray<PmVertex*> neighbours;  // reps sharing an edge with this group (reps only)
   GrowArray<PmFace*> faces;         // faces with a corner in this group (reps only)
@@ -268,10 +269,12 @@ class ProgressiveMesh {
   };
   static void BuildRing(PmVertex* v, std::vector<RingFace>& ring);
   void AddBoundaryPlanes(PmVertex* v, const std::vector<RingFace>& ring);
-  // A candidate's cheap terms, and its place in the representative's neighbour list.
+  // A candidate's cheap terms, their sum (a lower bound of its cost), and its place in the
+  // representative's neighbour list.
   struct Candidate {
     float geometric;
     float boundary;
+    float bound;
     std::uint32_t neighbour;
   };
   // The best cost so far, and whether a candidate that ties it wins (it comes first in the
@@ -324,6 +327,14 @@ class ProgressiveMesh {
   CostQueue queue_;
   std::vector<RingFace> ring_;  // scratch of ComputeCost
   std::vector<Candidate> candidates_;  // scratch of ComputeCost
+  // The counted faces of one edge (v, u) of the representative whose cost is computed.
+  struct EdgeFaces {
+    std::uint32_t counted = 0;
+    bool seam = false;
+    const PmFace* last = nullptr;
+    PmAttributes first;
+  };
+  std::vector<EdgeFaces> edges_;  // scratch of ComputeCost, by neighbour slot
   // The texture channels the costs compare: those after the last channel with a coordinate
   // other than 0 in some vertex add exactly 0 to every distance, so they are left out.
   int uvChannels_ = kPmUvChannels;

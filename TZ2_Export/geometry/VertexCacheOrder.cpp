@@ -45,7 +45,7 @@ class TriangleSet {
 class TriangleQueue {
  public:
   TriangleQueue(const GrowArray<BatchTriangle>& triangles, std::uint32_t vertexCount)
-      : small_(triangles.Count(), 0), large_(triangles.Count(), 0), done_(triangles.Count(), 0) {
+      : small_(triangles.Count(), 0), large_(triangles.Count(), 0), key_(triangles.Count(), 0) {
     // Corner occurrences per vertex, one entry per corner (a repeated corner counts twice).
     first_.assign(vertexCount + 1, 0);
     for (const BatchTriangle& t : triangles)
@@ -66,7 +66,7 @@ class TriangleQueue {
       const std::uint32_t t = sets_[key].First();
       if (t == kNone) continue;
       sets_[key].Erase(t);
-      done_[t] = 1;
+      key_[t] = kDone;
       return t;
     }
     return kNone;
@@ -74,23 +74,28 @@ class TriangleQueue {
 
   // A vertex entered (+1) or left (−1) the small or the large cache.
   void Count(std::uint32_t v, bool small, int delta) {
+    std::uint8_t* counts = small ? small_.data() : large_.data();
     for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
       const std::uint32_t t = uses_[i];
-      if (done_[t]) continue;
-      const int old = Key(t);
-      (small ? small_[t] : large_[t]) += static_cast<std::uint8_t>(delta);
-      const int key = Key(t);
-      if (key == old) continue;
-      sets_[old].Erase(t);
+      if (key_[t] == kDone) continue;
+      counts[t] = static_cast<std::uint8_t>(counts[t] + delta);
+      const std::uint8_t key = Key(t);
+      if (key == key_[t]) continue;
+      sets_[key_[t]].Erase(t);
       sets_[key].Insert(t);
+      key_[t] = key;
     }
   }
 
  private:
   static constexpr int kKeys = 16;
-  int Key(std::uint32_t t) const { return std::min<int>(small_[t], 3) * 4 + std::min<int>(large_[t], 3); }
+  static constexpr std::uint8_t kDone = 0xFF;  // the key of a triangle taken already
+  std::uint8_t Key(std::uint32_t t) const {
+    return static_cast<std::uint8_t>(std::min<int>(small_[t], 3) * 4 + std::min<int>(large_[t], 3));
+  }
 
-  std::vector<std::uint8_t> small_, large_, done_;
+  // Per triangle: corners in the small and the large cache, and the key of the set it is in.
+  std::vector<std::uint8_t> small_, large_, key_;
   std::vector<std::uint32_t> first_, uses_;
   std::vector<TriangleSet> sets_;
 };

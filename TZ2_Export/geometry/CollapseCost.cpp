@@ -29,6 +29,8 @@ constexpr float kNoCost = 1e30f;
 constexpr float kBoundaryWeight = 1000.0f;
 constexpr float kFlipPenalty = 100000.0f;
 constexpr float kFlipCosine = 0.5f;  // cos 60°
+constexpr float kFlipCosineMargin = 0.51f * 0.51f;
+constexpr float kFlipTestLow = 1e-30f, kFlipTestHigh = 1e30f;
 constexpr float kUvWeight = 0.1f;
 constexpr float kTinyPlaneNormal = 0.000001f;
 constexpr std::uint32_t kRecordLimit = 255;
@@ -363,11 +365,22 @@ bool ProgressiveMesh::Flips(const PmFace* f, const PmVertex* v, const PmVertex* 
   return FlipsAt(r, u->position);
 }
 
+// The turned normal is c / |c|; the face turns too far when its cosine with the face's normal
+// N is below 0.5. Where that cosine is clearly below 0 or clearly above 0.51, c · N and c · c
+// tell without the root and the divisions: for |c|² in the normal float range the rounding
+// errors of both ways stay below 1e-6 (|N| is about 1), far inside the margins. Near the
+// threshold (and for tiny, huge or non-finite c) the cosine is computed as it always was.
 bool ProgressiveMesh::FlipsAt(const RingFace& r, const Point3& q) {
   const PmFace* f = r.face;
   Point3 p[3] = {f->corners[0]->position, f->corners[1]->position, f->corners[2]->position};
   if (r.slot >= 0) p[r.slot] = q;
   const Point3 c = (p[1] - p[0]) ^ (p[2] - p[0]);
+  const float squared = c % c;
+  if (squared >= kFlipTestLow && squared <= kFlipTestHigh) {
+    const float along = c % f->normal;
+    if (along < 0.0f) return true;
+    if (along * along > kFlipCosineMargin * squared) return false;
+  }
   const float length = c.Length();
   const Point3 n = length == 0.0f ? Point3(0.0f, -1.0f, 0.0f) : c / length;
   return n % f->normal < kFlipCosine;

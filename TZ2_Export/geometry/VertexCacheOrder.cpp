@@ -15,17 +15,22 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 class TriangleSet {
  public:
   explicit TriangleSet(std::uint32_t size) : words_((size + 63) / 64, 0), summary_((words_.size() + 63) / 64, 0) {}
+  // t is not a member.
   void Insert(std::uint32_t t) {
     words_[t / 64] |= Bit(t % 64);
     summary_[t / 4096] |= Bit(t / 64 % 64);
+    ++count_;
   }
+  // t is a member.
   void Erase(std::uint32_t t) {
     std::uint64_t& w = words_[t / 64];
     w &= ~Bit(t % 64);
     if (w == 0) summary_[t / 4096] &= ~Bit(t / 64 % 64);
+    --count_;
   }
   // The smallest member, or kNone.
   std::uint32_t First() const {
+    if (count_ == 0) return kNone;
     for (std::size_t s = 0; s < summary_.size(); ++s) {
       if (summary_[s] == 0) continue;
       const std::size_t w = s * 64 + static_cast<std::size_t>(std::countr_zero(summary_[s]));
@@ -37,6 +42,7 @@ class TriangleSet {
  private:
   static std::uint64_t Bit(std::uint32_t i) { return std::uint64_t{1} << i; }
   std::vector<std::uint64_t> words_, summary_;
+  std::uint32_t count_ = 0;
 };
 
 // The triangles waiting to be taken, by their corner counts in the two caches: each waiting

@@ -20,6 +20,7 @@ constexpr float kShiftLimit = 15.0f;
 constexpr float kSmallestUvLength = 0.00001f;
 constexpr float kScaleFactor = 6.25f;
 constexpr float kScaleThresholds[7] = {0, 1150, 1800, 2950, 4600, 7200, 13000};
+constexpr int kLargestScaleClass = 5;
 
 bool Near(float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; }
 
@@ -80,7 +81,7 @@ int TriangleScaleClass(const MeshBatch& b, const BatchTriangle& t) {
   const float v = kScaleFactor * largest;
   for (int i = 0; i < 6; ++i)
     if (kScaleThresholds[i] < v && v < kScaleThresholds[i + 1]) return i;
-  return 5;
+  return kLargestScaleClass;
 }
 
 }  // namespace
@@ -284,7 +285,10 @@ void SetPalette(MeshBatch& batch, const std::uint8_t* palette, std::uint8_t coun
 void TextureScaleClass(LodModel& model) {
   for (MeshBatch* b : model.batches) {
     int cls = 0;
-    for (const BatchTriangle& t : b->triangles) cls = std::max(cls, TriangleScaleClass(*b, t));
+    for (const BatchTriangle& t : b->triangles) {
+      cls = std::max(cls, TriangleScaleClass(*b, t));
+      if (cls == kLargestScaleClass) break;
+    }
     b->header.scaleClass = static_cast<std::uint8_t>(cls);
   }
 }

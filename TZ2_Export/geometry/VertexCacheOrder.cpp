@@ -51,7 +51,7 @@ class TriangleSet {
 class TriangleQueue {
  public:
   TriangleQueue(const GrowArray<BatchTriangle>& triangles, std::uint32_t vertexCount)
-      : small_(triangles.Count(), 0), large_(triangles.Count(), 0), key_(triangles.Count(), 0) {
+      : key_(triangles.Count(), 0) {
     // Corner occurrences per vertex, one entry per corner (a repeated corner counts twice).
     first_.assign(vertexCount + 1, 0);
     for (const BatchTriangle& t : triangles)
@@ -79,15 +79,17 @@ class TriangleQueue {
   }
 
   // A vertex entered (+1) or left (−1) the small or the large cache.
+  // A triangle's corner counts are at most 3 (one per corner: a vertex is counted in once per
+  // use while it stays in the cache), so its key moves by ±4 for the small cache and ±1 for the
+  // large one.
   void Count(std::uint32_t v, bool small, int delta) {
-    std::uint8_t* counts = small ? small_.data() : large_.data();
+    const int step = small ? 4 * delta : delta;
     for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
       const std::uint32_t t = uses_[i];
-      if (key_[t] == kDone) continue;
-      counts[t] = static_cast<std::uint8_t>(counts[t] + delta);
-      const std::uint8_t key = Key(t);
-      if (key == key_[t]) continue;
-      sets_[key_[t]].Erase(t);
+      const std::uint8_t old = key_[t];
+      if (old == kDone) continue;
+      const auto key = static_cast<std::uint8_t>(old + step);
+      sets_[old].Erase(t);
       sets_[key].Insert(t);
       key_[t] = key;
     }
@@ -96,12 +98,9 @@ class TriangleQueue {
  private:
   static constexpr int kKeys = 16;
   static constexpr std::uint8_t kDone = 0xFF;  // the key of a triangle taken already
-  std::uint8_t Key(std::uint32_t t) const {
-    return static_cast<std::uint8_t>(std::min<int>(small_[t], 3) * 4 + std::min<int>(large_[t], 3));
-  }
 
-  // Per triangle: corners in the small and the large cache, and the key of the set it is in.
-  std::vector<std::uint8_t> small_, large_, key_;
+  // Per triangle: the key of the set it is in (small count × 4 + large count), or kDone.
+  std::vector<std::uint8_t> key_;
   std::vector<std::uint32_t> first_, uses_;
   std::vector<TriangleSet> sets_;
 };

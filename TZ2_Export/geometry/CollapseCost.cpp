@@ -263,7 +263,8 @@ void ProgressiveMesh::ComputeCost(PmVertex* v) {
 float ProgressiveMesh::CandidateCost(PmVertex* v, PmVertex* u) {
   std::vector<RingFace> ring;
   BuildRing(v, ring);
-  return CompleteCost(v, u, ring, PlaneTerms(u, ring), {std::numeric_limits<float>::infinity(), false});
+  // A contest that every number beats: the full sum.
+  return CompleteCost(v, u, ring, PlaneTerms(u, ring), {std::numeric_limits<float>::infinity(), true});
 }
 
 ProgressiveMesh::Candidate ProgressiveMesh::PlaneTerms(const PmVertex* u, const std::vector<RingFace>& ring) const {
@@ -300,18 +301,29 @@ void ProgressiveMesh::OrderCandidates(const PmVertex* v) {
 }
 
 // The terms are summed as geometric + texture + boundary + flip. All are at least 0 and float
-// addition is monotonic, so a sum with the costly terms left out (taken as 0) is a lower bound
-// of the full sum: when it cannot beat the contest, the rest is skipped (the returned value is
-// then only that lower bound).
+// addition is monotonic, so a sum with the costly terms left out (taken as 0), or with only
+// some of their faces added, is a lower bound of the full sum: as soon as it cannot beat the
+// contest, the rest is skipped (the returned value is then only that lower bound).
 float ProgressiveMesh::CompleteCost(PmVertex* v, PmVertex* u, const std::vector<RingFace>& ring,
                                     const Candidate& c, const Contest& contest) const {
   const float withoutTexture = c.bound;
   float flip = 0.0f;
-  for (const RingFace& r : ring)
-    if (!r.Touches(u) && FlipsAt(r, u->position)) flip += kFlipPenalty;
+  for (const RingFace& r : ring) {
+    if (r.Touches(u) || !FlipsAt(r, u->position)) continue;
+    flip += kFlipPenalty;
+    if (!contest.Beaten(withoutTexture + flip)) return withoutTexture + flip;
+  }
   if (!contest.Beaten(withoutTexture + flip)) return withoutTexture + flip;
-  float texture = RingUvCost(v, u, ring);
-  for (const PmVertex* t : v->twins) texture += RingUvCost(t, u, ring);
+  PartialCost partial{c, flip, 0.0f, contest};
+  float sum = 0.0f;
+  if (!RingUvCost(v, u, ring, sum, &partial)) return partial.With(sum);
+  float texture = sum;
+  for (const PmVertex* t : v->twins) {
+    partial.texture = texture;
+    sum = 0.0f;
+    if (!RingUvCost(t, u, ring, sum, &partial)) return partial.With(sum);
+    texture += sum;
+  }
   return c.geometric + texture + c.boundary + flip;
 }
 
@@ -340,13 +352,14 @@ void ProgressiveMesh::CountUvChannels() {
 float ProgressiveMesh::UvCost(const PmVertex* x, const PmVertex* u) {
   std::vector<RingFace> ring;
   BuildRing(Rep(const_cast<PmVertex*>(x)), ring);
-  return RingUvCost(x, u, ring);
+  float sum = 0.0f;
+  RingUvCost(x, u, ring, sum, nullptr);
+  return sum;
 }
 
-float ProgressiveMesh::RingUvCost(const PmVertex* x, const PmVertex* u,
-                                  const std::vector<RingFace>& ring) const {
+bool ProgressiveMesh::RingUvCost(const PmVertex* x, const PmVertex* u, const std::vector<RingFace>& ring,
+                                 float& sum, const PartialCost* partial) const {
   const float rootScale = std::sqrt(scale_);
-  float sum = 0.0f;
   UvPair uvq[kPmUvChannels];
   for (const RingFace& r : ring) {
     if (!HasCorner(r.face, x) || r.Touches(u)) continue;
@@ -354,8 +367,9 @@ float ProgressiveMesh::RingUvCost(const PmVertex* x, const PmVertex* u,
     float dmin = 0.0f;
     NearestInGroup(u, uvq, channels, dmin);
     sum += rootScale * dmin * dmin * r.face->area * kUvWeight;
+    if (partial != nullptr && !partial->contest.Beaten(partial->With(sum))) return false;
   }
-  return sum;
+  return true;
 }
 
 bool ProgressiveMesh::Flips(const PmFace* f, const PmVertex* v, const PmVertex* u) const {

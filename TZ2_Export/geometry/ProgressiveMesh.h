@@ -288,7 +288,21 @@ class ProgressiveMesh {
   void OrderCandidates(const PmVertex* v);
   float CompleteCost(PmVertex* v, PmVertex* u, const std::vector<RingFace>& ring, const Candidate& c,
                      const Contest& contest) const;
-  float RingUvCost(const PmVertex* x, const PmVertex* u, const std::vector<RingFace>& ring) const;
+  // A candidate's cost with its texture term summed only in part: the texture of the groups
+  // done and the flip term; With(sum) adds the sum of the group under way. A lower bound of
+  // the full cost.
+  struct PartialCost {
+    const Candidate& candidate;
+    float flip;
+    float texture;
+    const Contest& contest;
+    float With(float sum) const { return candidate.geometric + (texture + sum) + candidate.boundary + flip; }
+  };
+  // Adds to `sum`, face by face in ring order, the texture term of x's faces (those with a
+  // corner x that do not touch u). With `partial`, stops and returns false as soon as the
+  // cost so far cannot beat its contest.
+  bool RingUvCost(const PmVertex* x, const PmVertex* u, const std::vector<RingFace>& ring, float& sum,
+                  const PartialCost* partial) const;
   static bool FlipsAt(const RingFace& r, const Point3& q);
 
   float scale_ = 0.0f;

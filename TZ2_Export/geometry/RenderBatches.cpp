@@ -44,6 +44,13 @@ void InsertAscending(std::uint8_t* list, std::uint8_t& count, std::uint8_t bone)
   ++count;
 }
 
+// Whether the vertex's bones and weights from slot `from` on are all 0 (weights bit for bit).
+bool TailClear(const BatchVertex& v, int from) {
+  for (int k = from; k < 4; ++k)
+    if (v.bones[k] != 0 || std::bit_cast<std::uint32_t>(v.weights[k]) != 0) return false;
+  return true;
+}
+
 int SlotOf(const std::uint8_t* palette, std::uint8_t count, std::uint8_t bone) {
   for (int i = 0; i < count; ++i)
     if (palette[i] == bone) return i;
@@ -124,9 +131,13 @@ bool WeldMatch(const BatchVertex& a, const BatchVertex& b) {
 }
 
 std::uint32_t WeldVertex(MeshBatch& batch, const BatchVertex& v) {
-  if (batch.weld != nullptr) return batch.weld(batch, v);
+  if (batch.weld != nullptr) {
+    batch.clearFrom = 4;
+    return batch.weld(batch, v);
+  }
   const std::uint32_t found = batch.welds.FindFirst(batch.vertices, v);
   if (found != BatchWeldIndex::kNone) return found;
+  if (!TailClear(v, batch.clearFrom)) batch.clearFrom = 4;
   const std::uint32_t index = batch.vertices.Append(v);
   batch.welds.Appended(batch.vertices, index);
   batch.header.vertexRange = static_cast<std::uint16_t>(batch.vertices.Count());
@@ -255,7 +266,8 @@ bool PaletteUnion(const BatchHeader& a, const BatchHeader& b, std::uint8_t* out,
 void SetPalette(MeshBatch& batch, const std::uint8_t* palette, std::uint8_t count) {
   if (batch.owner == nullptr) {
     // Each old slot's new slot, worked out once: the slot of its bone in the new palette, or
-    // the old slot itself when the bone is absent or the slot lies past the old palette.
+    // the old slot itself when the bone is absent or the slot lies past the old palette. When
+    // every slot stays and the vertices' tails are known to be clear, nothing changes.
     const BatchHeader& h = batch.header;
     std::uint8_t slots[256];
     bool same = true;
@@ -265,16 +277,17 @@ void SetPalette(MeshBatch& batch, const std::uint8_t* palette, std::uint8_t coun
       same = same && slots[s] == s;
     }
     const int w = std::min<int>(batch.weightsPerVertex, 4);
-    bool changed = !same;
-    for (BatchVertex& v : batch.vertices) {
-      if (!same)
-        for (int k = 0; k < w; ++k) v.bones[k] = slots[v.bones[k]];
-      for (int k = w; k < 4; ++k) {
-        changed = changed || v.bones[k] != 0 || std::bit_cast<std::uint32_t>(v.weights[k]) != 0;
-        v.bones[k] = 0, v.weights[k] = 0.0f;
+    if (!same || batch.clearFrom > w) {
+      bool changed = !same;
+      for (BatchVertex& v : batch.vertices) {
+        if (!same)
+          for (int k = 0; k < w; ++k) v.bones[k] = slots[v.bones[k]];
+        changed = changed || !TailClear(v, w);
+        for (int k = w; k < 4; ++k) v.bones[k] = 0, v.weights[k] = 0.0f;
       }
+      batch.clearFrom = static_cast<std::uint8_t>(w);
+      if (changed) batch.welds.ValuesChanged();
     }
-    if (changed) batch.welds.ValuesChanged();
   }
   std::uint8_t copy[kMaxPalette] = {};
   std::memcpy(copy, palette, std::min<int>(count, kMaxPalette));

@@ -29,6 +29,8 @@ constexpr float kNoCost = 1e30f;
 constexpr float kBoundaryWeight = 1000.0f;
 constexpr float kFlipPenalty = 100000.0f;
 constexpr float kFlipCosine = 0.5f;  // cos 60°
+constexpr float kFlipCosineMargin = 0.51f * 0.51f;
+constexpr float kFlipTestLow = 1e-30f, kFlipTestHigh = 1e30f;
 constexpr float kUvWeight = 0.1f;
 constexpr float kTinyPlaneNormal = 0.000001f;
 constexpr std::uint32_t kRecordLimit = 255;
@@ -188,27 +190,34 @@ void ProgressiveMesh::BuildRing(PmVertex* v, std::vector<RingFace>& ring) {
   }
 }
 
+// A plane for each neighbour u whose edge (v, u) is open (one face) or a material seam (faces
+// of different attributes), through the edge and along the normal of its last counted face.
+// A face whose two other representatives an earlier face of the ring has as well is not
+// counted. The ring is walked once, each face updating the edges of its other representatives
+// (found through their neighbour slot); an edge stops at its first seam face.
 void ProgressiveMesh::AddBoundaryPlanes(PmVertex* v, const std::vector<RingFace>& ring) {
-  for (PmVertex* u : v->neighbours) {
-    std::uint32_t counted = 0;
-    bool seam = false;
-    const PmFace* last = nullptr;
-    PmAttributes first;
-    for (std::size_t i = 0; i < ring.size() && !seam; ++i) {
-      if (!ring[i].Touches(u)) continue;
-      // Skipped when an earlier face of the edge has a corner in the third group w too: that
-      // face has the same two representatives besides v.
-      if (ring[i].Third(u) != nullptr && ring[i].pairBefore) continue;
-      const PmFace* f = ring[i].face;
-      ++counted;
-      last = f;
-      if (counted == 1)
-        first = f->attributes;
-      else if (!(f->attributes == first))
-        seam = true;
+  edges_.assign(v->neighbours.Count(), EdgeFaces{});
+  for (std::uint32_t j = 0; j < v->neighbours.Count(); ++j) v->neighbours[j]->slot = j;
+  for (const RingFace& r : ring) {
+    if (r.other[1] != nullptr && r.pairBefore) continue;
+    for (const PmVertex* u : r.other) {
+      if (u == nullptr) break;
+      if (u->slot >= v->neighbours.Count() || v->neighbours[u->slot] != u) continue;
+      EdgeFaces& e = edges_[u->slot];
+      if (e.seam) continue;
+      ++e.counted;
+      e.last = r.face;
+      if (e.counted == 1)
+        e.first = r.face->attributes;
+      else if (!(r.face->attributes == e.first))
+        e.seam = true;
     }
-    if (counted != 1 && !seam) continue;
-    Point3 n = (u->position - v->position) ^ last->normal;
+  }
+  for (std::uint32_t j = 0; j < v->neighbours.Count(); ++j) {
+    const EdgeFaces& e = edges_[j];
+    if (e.counted != 1 && !e.seam) continue;
+    const PmVertex* u = v->neighbours[j];
+    Point3 n = (u->position - v->position) ^ e.last->normal;
     const float length = n.Length();
     if (length > kTinyPlaneNormal) {
       n = n / length;
@@ -216,10 +225,16 @@ void ProgressiveMesh::AddBoundaryPlanes(PmVertex* v, const std::vector<RingFace>
       n.x = 0.0f;
       n.y = 0.0f;
     }
-    boundaryPlanes_.Append({n, -(n % v->position), last->area});
+    boundaryPlanes_.Append({n, -(n % v->position), e.last->area});
   }
 }
 
+// The winner is the first neighbour (in list order) with the least cost below kNoCost. The
+// cheap terms (geometric + boundary) of every candidate are a lower bound of its cost, so the
+// candidates are taken in order of that bound and the costly terms (flip, texture) are added
+// only while a candidate can still win: a candidate whose bound does not beat the best so far
+// cannot win, and neither can any after it. The result is that of trying every candidate in
+// list order, bit for bit.
 void ProgressiveMesh::ComputeCost(PmVertex* v) {
   boundaryPlanes_.Clear();
   v->target = nullptr;
@@ -230,11 +245,17 @@ void ProgressiveMesh::ComputeCost(PmVertex* v) {
   v->cost = kNoCost;
   BuildRing(v, ring_);
   AddBoundaryPlanes(v, ring_);
-  for (PmVertex* u : v->neighbours) {
-    const float sum = CandidateCost(v, u, ring_, v->cost);
-    if (sum < v->cost) {
+  OrderCandidates(v);
+  std::uint32_t winner = 0;
+  for (const Candidate& c : candidates_) {
+    const Contest contest{v->cost, v->target != nullptr && c.neighbour < winner};
+    if (!contest.Beaten(c.bound)) break;
+    PmVertex* u = v->neighbours[c.neighbour];
+    const float sum = CompleteCost(v, u, ring_, c, contest);
+    if (contest.Beaten(sum)) {
       v->cost = sum;
       v->target = u;
+      winner = c.neighbour;
     }
   }
 }
@@ -242,15 +263,11 @@ void ProgressiveMesh::ComputeCost(PmVertex* v) {
 float ProgressiveMesh::CandidateCost(PmVertex* v, PmVertex* u) {
   std::vector<RingFace> ring;
   BuildRing(v, ring);
-  return CandidateCost(v, u, ring, std::numeric_limits<float>::infinity());
+  // A contest that every number beats: the full sum.
+  return CompleteCost(v, u, ring, PlaneTerms(u, ring), {std::numeric_limits<float>::infinity(), true});
 }
 
-// The terms are summed as geometric + texture + boundary + flip. All are at least 0 and float
-// addition is monotonic, so a sum with the costly terms left out (taken as 0) is a lower bound
-// of the full sum: when it already reaches `bound`, the candidate cannot win and the rest is
-// skipped (the returned value is then only that lower bound).
-float ProgressiveMesh::CandidateCost(PmVertex* v, PmVertex* u, const std::vector<RingFace>& ring,
-                                     float bound) {
+ProgressiveMesh::Candidate ProgressiveMesh::PlaneTerms(const PmVertex* u, const std::vector<RingFace>& ring) const {
   const Point3 q = u->position;
   float geometric = 0.0f;
   for (const RingFace& r : ring) {
@@ -262,15 +279,52 @@ float ProgressiveMesh::CandidateCost(PmVertex* v, PmVertex* u, const std::vector
     const float t = b.normal % q + b.offset;
     boundary += t * t * b.area * scale_ * kBoundaryWeight;
   }
-  const float withoutTexture = geometric + boundary;
-  if (!(withoutTexture < bound)) return withoutTexture;
+  return {geometric, boundary, geometric + boundary, 0};
+}
+
+// Every candidate's geometric and boundary terms, sorted by their sum (then list order); a
+// candidate whose sum is not a number cannot win (its cost is not a number either) and is left
+// out.
+void ProgressiveMesh::OrderCandidates(const PmVertex* v) {
+  const std::uint32_t n = v->neighbours.Count();
+  candidates_.resize(n);
+  std::uint32_t count = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    Candidate c = PlaneTerms(v->neighbours[i], ring_);
+    c.neighbour = i;
+    if (std::isnan(c.bound)) continue;
+    std::uint32_t at = count++;
+    for (; at > 0 && c.bound < candidates_[at - 1].bound; --at) candidates_[at] = candidates_[at - 1];
+    candidates_[at] = c;
+  }
+  candidates_.resize(count);
+}
+
+// The terms are summed as geometric + texture + boundary + flip. All are at least 0 and float
+// addition is monotonic, so a sum with the costly terms left out (taken as 0), or with only
+// some of their faces added, is a lower bound of the full sum: as soon as it cannot beat the
+// contest, the rest is skipped (the returned value is then only that lower bound).
+float ProgressiveMesh::CompleteCost(PmVertex* v, PmVertex* u, const std::vector<RingFace>& ring,
+                                    const Candidate& c, const Contest& contest) const {
+  const float withoutTexture = c.bound;
   float flip = 0.0f;
-  for (const RingFace& r : ring)
-    if (!r.Touches(u) && FlipsAt(r, u->position)) flip += kFlipPenalty;
-  if (!(withoutTexture + flip < bound)) return withoutTexture + flip;
-  float texture = RingUvCost(v, u, ring);
-  for (const PmVertex* t : v->twins) texture += RingUvCost(t, u, ring);
-  return geometric + texture + boundary + flip;
+  for (const RingFace& r : ring) {
+    if (r.Touches(u) || !FlipsAt(r, u->position)) continue;
+    flip += kFlipPenalty;
+    if (!contest.Beaten(withoutTexture + flip)) return withoutTexture + flip;
+  }
+  if (!contest.Beaten(withoutTexture + flip)) return withoutTexture + flip;
+  PartialCost partial{c, flip, 0.0f, contest};
+  float sum = 0.0f;
+  if (!RingUvCost(v, u, ring, sum, &partial)) return partial.With(sum);
+  float texture = sum;
+  for (const PmVertex* t : v->twins) {
+    partial.texture = texture;
+    sum = 0.0f;
+    if (!RingUvCost(t, u, ring, sum, &partial)) return partial.With(sum);
+    texture += sum;
+  }
+  return c.geometric + texture + c.boundary + flip;
 }
 
 void ProgressiveMesh::RefreshCost(PmVertex* v) {
@@ -298,13 +352,14 @@ void ProgressiveMesh::CountUvChannels() {
 float ProgressiveMesh::UvCost(const PmVertex* x, const PmVertex* u) {
   std::vector<RingFace> ring;
   BuildRing(Rep(const_cast<PmVertex*>(x)), ring);
-  return RingUvCost(x, u, ring);
+  float sum = 0.0f;
+  RingUvCost(x, u, ring, sum, nullptr);
+  return sum;
 }
 
-float ProgressiveMesh::RingUvCost(const PmVertex* x, const PmVertex* u,
-                                  const std::vector<RingFace>& ring) const {
+bool ProgressiveMesh::RingUvCost(const PmVertex* x, const PmVertex* u, const std::vector<RingFace>& ring,
+                                 float& sum, const PartialCost* partial) const {
   const float rootScale = std::sqrt(scale_);
-  float sum = 0.0f;
   UvPair uvq[kPmUvChannels];
   for (const RingFace& r : ring) {
     if (!HasCorner(r.face, x) || r.Touches(u)) continue;
@@ -312,8 +367,9 @@ float ProgressiveMesh::RingUvCost(const PmVertex* x, const PmVertex* u,
     float dmin = 0.0f;
     NearestInGroup(u, uvq, channels, dmin);
     sum += rootScale * dmin * dmin * r.face->area * kUvWeight;
+    if (partial != nullptr && !partial->contest.Beaten(partial->With(sum))) return false;
   }
-  return sum;
+  return true;
 }
 
 bool ProgressiveMesh::Flips(const PmFace* f, const PmVertex* v, const PmVertex* u) const {
@@ -323,11 +379,22 @@ bool ProgressiveMesh::Flips(const PmFace* f, const PmVertex* v, const PmVertex* 
   return FlipsAt(r, u->position);
 }
 
+// The turned normal is c / |c|; the face turns too far when its cosine with the face's normal
+// N is below 0.5. Where that cosine is clearly below 0 or clearly above 0.51, c · N and c · c
+// tell without the root and the divisions: for |c|² in the normal float range the rounding
+// errors of both ways stay below 1e-6 (|N| is about 1), far inside the margins. Near the
+// threshold (and for tiny, huge or non-finite c) the cosine is computed as it always was.
 bool ProgressiveMesh::FlipsAt(const RingFace& r, const Point3& q) {
   const PmFace* f = r.face;
   Point3 p[3] = {f->corners[0]->position, f->corners[1]->position, f->corners[2]->position};
   if (r.slot >= 0) p[r.slot] = q;
   const Point3 c = (p[1] - p[0]) ^ (p[2] - p[0]);
+  const float squared = c % c;
+  if (squared >= kFlipTestLow && squared <= kFlipTestHigh) {
+    const float along = c % f->normal;
+    if (along < 0.0f) return true;
+    if (along * along > kFlipCosineMargin * squared) return false;
+  }
   const float length = c.Length();
   const Point3 n = length == 0.0f ? Point3(0.0f, -1.0f, 0.0f) : c / length;
   return n % f->normal < kFlipCosine;

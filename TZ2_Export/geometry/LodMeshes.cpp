@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "TZ2_Export/geometry/LevelChains.h"
 #include "TZ2_Export/geometry/ProgressiveMesh.h"
@@ -121,11 +120,7 @@ struct LevelSkin {
     RemapSkin(bones, weights, count, LevelBoneMap(s, k));
     if (LevelWeightLimit(k) > 0) LimitSkin(bones, weights, count, LevelWeightLimit(k));
   }
-  // The comparison of SameSkin: count, bone bytes and weight bits.
-  bool operator==(const LevelSkin& o) const {
-    return count == o.count && std::memcmp(bones, o.bones, count) == 0 &&
-           std::memcmp(weights, o.weights, count * sizeof(float)) == 0;
-  }
+  bool Same(std::uint8_t n, const std::uint8_t* b, const float* w) const { return SameSkin(count, bones, weights, n, b, w); }
 };
 
 // The reduced meshes of the levels. Level k (0 for level 2) is a copy of the base mesh with
@@ -162,13 +157,13 @@ class LevelMeshes {
     for (std::uint32_t i = 0; i < base_.VertexCount(); ++i) {
       const PmVertex& v = *base_.Vertex(i);
       const LevelSkin x(v, s_, a);
-      if (b == kBase ? !SameSkinAs(x, v) : !(x == LevelSkin(v, s_, b))) return false;
+      if (b == kBase && !x.Same(v.weightCount, v.bones, v.weights)) return false;
+      if (b != kBase) {
+        const LevelSkin y(v, s_, b);
+        if (!x.Same(y.count, y.bones, y.weights)) return false;
+      }
     }
     return true;
-  }
-  static bool SameSkinAs(const LevelSkin& x, const PmVertex& v) {
-    return x.count == v.weightCount && std::memcmp(x.bones, v.bones, x.count) == 0 &&
-           std::memcmp(x.weights, v.weights, x.count * sizeof(float)) == 0;
   }
 
   std::unique_ptr<ProgressiveMesh> Copy(std::size_t k) const {

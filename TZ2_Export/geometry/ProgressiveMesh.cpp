@@ -68,11 +68,14 @@ float UvDistance(const UvPair* a, const UvPair* b, int channels) {
 }
 
 bool SameSkin(const PmVertex& a, const PmVertex& b) {
-  if (a.weightCount != b.weightCount) return false;
-  for (int i = 0; i < a.weightCount; ++i)
-    if (a.bones[i] != b.bones[i] ||
-        std::memcmp(&a.weights[i], &b.weights[i], sizeof(float)) != 0)
-      return false;
+  return SameSkin(a.weightCount, a.bones, a.weights, b.weightCount, b.bones, b.weights);
+}
+
+bool SameSkin(std::uint8_t countA, const std::uint8_t* bonesA, const float* weightsA, std::uint8_t countB,
+              const std::uint8_t* bonesB, const float* weightsB) {
+  if (countA != countB) return false;
+  for (int i = 0; i < countA; ++i)
+    if (bonesA[i] != bonesB[i] || std::memcmp(&weightsA[i], &weightsB[i], sizeof(float)) != 0) return false;
   return true;
 }
 
@@ -241,11 +244,15 @@ void ProgressiveMesh::RemapBones(const std::uint8_t* table) {
   for (PmVertex* v : vertices_) RemapSkin(v->bones, v->weights, v->weightCount, table);
 }
 
-void ProgressiveMesh::Clear() {
+void ProgressiveMesh::DeleteObjects() {
   for (PmFace* f : faces_)
     if (f) facePool_.Delete(f);
   for (PmVertex* v : vertices_)
     if (v) vertexPool_.Delete(v);
+}
+
+void ProgressiveMesh::Clear() {
+  DeleteObjects();
   facePool_.Release();
   vertexPool_.Release();
   faces_.Clear();
@@ -346,10 +353,7 @@ void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
   queue_.Release();
   std::vector<std::uint32_t>().swap(stale_);
   // Whatever the loop left (nothing, for a consistent mesh) goes before the re-layout.
-  for (PmFace* f : faces_)
-    if (f) facePool_.Delete(f);
-  for (PmVertex* v : vertices_)
-    if (v) vertexPool_.Delete(v);
+  DeleteObjects();
   ReLayArrays(saved, savedCorners, savedFaces);
   dirtyVertices_.Destroy();
   boundaryPlanes_.Destroy();

@@ -66,6 +66,7 @@ struct PmVertex {
   float cost = 0.0f;
   PmVertex* target = nullptr;
   std::uint8_t representative = 1;
+  std::uint32_t slot = 0;  // scratch of the cost computation: its place in a neighbour list
   GrowArray<PmVertex*> twins;       // rep: other group members; member: {its rep}
   GrowArray<PmVertex*> neighbours;  // reps sharing an edge with this group (reps only)
   GrowArray<PmFace*> faces;         // faces with a corner in this group (reps only)
@@ -130,6 +131,8 @@ float UvDistance(const UvPair* a, const UvPair* b, int channels = kPmUvChannels)
 
 // True when identical skins: weight count, bone bytes and bit-identical weights for that count.
 bool SameSkin(const PmVertex& a, const PmVertex& b);
+bool SameSkin(std::uint8_t countA, const std::uint8_t* bonesA, const float* weightsA, std::uint8_t countB,
+              const std::uint8_t* bonesB, const float* weightsB);
 
 // Weight normalisation of a new vertex: drops weights below 2/255, one adjacent-swap pass
 // (higher bone first), divides by the sum; repeats while weights were dropped.
@@ -238,6 +241,8 @@ class ProgressiveMesh {
                    const std::vector<std::uint32_t>& savedCorners,
                    const std::vector<PmFace>& savedFaces);
   std::uint32_t PositionOf(const PmVertex* v) const;
+  // Deletes every face and vertex still in the arrays (the arrays keep their slots).
+  void DeleteObjects();
 
   // CollapseCost.cpp.
   void RefreshCost(PmVertex* v);
@@ -264,8 +269,40 @@ class ProgressiveMesh {
   };
   static void BuildRing(PmVertex* v, std::vector<RingFace>& ring);
   void AddBoundaryPlanes(PmVertex* v, const std::vector<RingFace>& ring);
-  float CandidateCost(PmVertex* v, PmVertex* u, const std::vector<RingFace>& ring, float bound);
-  float RingUvCost(const PmVertex* x, const PmVertex* u, const std::vector<RingFace>& ring) const;
+  // A candidate's cheap terms, their sum (a lower bound of its cost), and its place in the
+  // representative's neighbour list.
+  struct Candidate {
+    float geometric;
+    float boundary;
+    float bound;
+    std::uint32_t neighbour;
+  };
+  // The best cost so far, and whether a candidate that ties it wins (it comes first in the
+  // neighbour list); a cost beats it when lower, or equal and ties win.
+  struct Contest {
+    float best;
+    bool tieWins;
+    bool Beaten(float cost) const { return cost < best || (tieWins && cost == best); }
+  };
+  Candidate PlaneTerms(const PmVertex* u, const std::vector<RingFace>& ring) const;
+  void OrderCandidates(const PmVertex* v);
+  float CompleteCost(PmVertex* v, PmVertex* u, const std::vector<RingFace>& ring, const Candidate& c,
+                     const Contest& contest) const;
+  // A candidate's cost with its texture term summed only in part: the texture of the groups
+  // done and the flip term; With(sum) adds the sum of the group under way. A lower bound of
+  // the full cost.
+  struct PartialCost {
+    const Candidate& candidate;
+    float flip;
+    float texture;
+    const Contest& contest;
+    float With(float sum) const { return candidate.geometric + (texture + sum) + candidate.boundary + flip; }
+  };
+  // Adds to `sum`, face by face in ring order, the texture term of x's faces (those with a
+  // corner x that do not touch u). With `partial`, stops and returns false as soon as the
+  // cost so far cannot beat its contest.
+  bool RingUvCost(const PmVertex* x, const PmVertex* u, const std::vector<RingFace>& ring, float& sum,
+                  const PartialCost* partial) const;
   static bool FlipsAt(const RingFace& r, const Point3& q);
 
   float scale_ = 0.0f;
@@ -303,6 +340,15 @@ class ProgressiveMesh {
   std::uint32_t presentFaces_ = 0;
   CostQueue queue_;
   std::vector<RingFace> ring_;  // scratch of ComputeCost
+  std::vector<Candidate> candidates_;  // scratch of ComputeCost
+  // The counted faces of one edge (v, u) of the representative whose cost is computed.
+  struct EdgeFaces {
+    std::uint32_t counted = 0;
+    bool seam = false;
+    const PmFace* last = nullptr;
+    PmAttributes first;
+  };
+  std::vector<EdgeFaces> edges_;  // scratch of ComputeCost, by neighbour slot
   // The texture channels the costs compare: those after the last channel with a coordinate
   // other than 0 in some vertex add exactly 0 to every distance, so they are left out.
   int uvChannels_ = kPmUvChannels;

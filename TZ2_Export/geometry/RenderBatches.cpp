@@ -20,6 +20,7 @@ constexpr float kShiftLimit = 15.0f;
 constexpr float kSmallestUvLength = 0.00001f;
 constexpr float kScaleFactor = 6.25f;
 constexpr float kScaleThresholds[7] = {0, 1150, 1800, 2950, 4600, 7200, 13000};
+constexpr int kLargestScaleClass = 5;
 
 bool Near(float a, float b, float tolerance) { return std::fabs(a - b) < tolerance; }
 
@@ -41,6 +42,13 @@ void InsertAscending(std::uint8_t* list, std::uint8_t& count, std::uint8_t bone)
   for (std::uint8_t j = count; j > i; --j) list[j] = list[j - 1];
   list[i] = bone;
   ++count;
+}
+
+// Whether the vertex's bones and weights from slot `from` on are all 0 (weights bit for bit).
+bool TailClear(const BatchVertex& v, int from) {
+  for (int k = from; k < 4; ++k)
+    if (v.bones[k] != 0 || std::bit_cast<std::uint32_t>(v.weights[k]) != 0) return false;
+  return true;
 }
 
 int SlotOf(const std::uint8_t* palette, std::uint8_t count, std::uint8_t bone) {
@@ -80,7 +88,7 @@ int TriangleScaleClass(const MeshBatch& b, const BatchTriangle& t) {
   const float v = kScaleFactor * largest;
   for (int i = 0; i < 6; ++i)
     if (kScaleThresholds[i] < v && v < kScaleThresholds[i + 1]) return i;
-  return 5;
+  return kLargestScaleClass;
 }
 
 }  // namespace
@@ -123,9 +131,13 @@ bool WeldMatch(const BatchVertex& a, const BatchVertex& b) {
 }
 
 std::uint32_t WeldVertex(MeshBatch& batch, const BatchVertex& v) {
-  if (batch.weld != nullptr) return batch.weld(batch, v);
+  if (batch.weld != nullptr) {
+    batch.clearFrom = 4;
+    return batch.weld(batch, v);
+  }
   const std::uint32_t found = batch.welds.FindFirst(batch.vertices, v);
   if (found != BatchWeldIndex::kNone) return found;
+  if (!TailClear(v, batch.clearFrom)) batch.clearFrom = 4;
   const std::uint32_t index = batch.vertices.Append(v);
   batch.welds.Appended(batch.vertices, index);
   batch.header.vertexRange = static_cast<std::uint16_t>(batch.vertices.Count());
@@ -254,7 +266,8 @@ bool PaletteUnion(const BatchHeader& a, const BatchHeader& b, std::uint8_t* out,
 void SetPalette(MeshBatch& batch, const std::uint8_t* palette, std::uint8_t count) {
   if (batch.owner == nullptr) {
     // Each old slot's new slot, worked out once: the slot of its bone in the new palette, or
-    // the old slot itself when the bone is absent or the slot lies past the old palette.
+    // the old slot itself when the bone is absent or the slot lies past the old palette. When
+    // every slot stays and the vertices' tails are known to be clear, nothing changes.
     const BatchHeader& h = batch.header;
     std::uint8_t slots[256];
     bool same = true;
@@ -264,16 +277,17 @@ void SetPalette(MeshBatch& batch, const std::uint8_t* palette, std::uint8_t coun
       same = same && slots[s] == s;
     }
     const int w = std::min<int>(batch.weightsPerVertex, 4);
-    bool changed = !same;
-    for (BatchVertex& v : batch.vertices) {
-      if (!same)
-        for (int k = 0; k < w; ++k) v.bones[k] = slots[v.bones[k]];
-      for (int k = w; k < 4; ++k) {
-        changed = changed || v.bones[k] != 0 || std::bit_cast<std::uint32_t>(v.weights[k]) != 0;
-        v.bones[k] = 0, v.weights[k] = 0.0f;
+    if (!same || batch.clearFrom > w) {
+      bool changed = !same;
+      for (BatchVertex& v : batch.vertices) {
+        if (!same)
+          for (int k = 0; k < w; ++k) v.bones[k] = slots[v.bones[k]];
+        changed = changed || !TailClear(v, w);
+        for (int k = w; k < 4; ++k) v.bones[k] = 0, v.weights[k] = 0.0f;
       }
+      batch.clearFrom = static_cast<std::uint8_t>(w);
+      if (changed) batch.welds.ValuesChanged();
     }
-    if (changed) batch.welds.ValuesChanged();
   }
   std::uint8_t copy[kMaxPalette] = {};
   std::memcpy(copy, palette, std::min<int>(count, kMaxPalette));
@@ -284,7 +298,10 @@ void SetPalette(MeshBatch& batch, const std::uint8_t* palette, std::uint8_t coun
 void TextureScaleClass(LodModel& model) {
   for (MeshBatch* b : model.batches) {
     int cls = 0;
-    for (const BatchTriangle& t : b->triangles) cls = std::max(cls, TriangleScaleClass(*b, t));
+    for (const BatchTriangle& t : b->triangles) {
+      cls = std::max(cls, TriangleScaleClass(*b, t));
+      if (cls == kLargestScaleClass) break;
+    }
     b->header.scaleClass = static_cast<std::uint8_t>(cls);
   }
 }

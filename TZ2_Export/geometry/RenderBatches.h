@@ -61,6 +61,9 @@ struct MeshBatch {
   MeshBatch* owner = nullptr;  // for a level entry, the batch whose vertices it indexes
   BatchWeldIndex welds;   // finds the vertex a new one welds onto
   WeldFn weld = nullptr;  // null: the search of `welds`
+  // Every vertex's bones and weights from this slot on are 0 (4: not known), so that a
+  // palette change that keeps every slot has nothing to clear.
+  std::uint8_t clearFrom = 4;
 };
 
 struct LodModel {
@@ -108,6 +111,9 @@ std::uint32_t WeldVertex(MeshBatch& batch, const BatchVertex& v);
 float BatchSimilarity(const PartRecords& r, const MeshBatch& a, const MeshBatch& b);
 // Merges batch b into batch a (both base batches of the model), then removes and frees b.
 void MergeInto(LodModel& model, MeshBatch* a, MeshBatch* b);
+// A batch's palette becomes `palette`; a base batch's vertices name the same bones through it
+// (each old slot goes to its bone's slot in the new palette, or stays where the bone is absent
+// or the slot lies past the old palette) and lose the bones and weights past weightsPerVertex.
 void SetPalette(MeshBatch& batch, const std::uint8_t* palette, std::uint8_t count);
 // The merged ascending union of two palettes; false when it would exceed 25 bones.
 bool PaletteUnion(const BatchHeader& a, const BatchHeader& b, std::uint8_t* out, std::uint8_t& count);

@@ -15,17 +15,22 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 class TriangleSet {
  public:
   explicit TriangleSet(std::uint32_t size) : words_((size + 63) / 64, 0), summary_((words_.size() + 63) / 64, 0) {}
+  // t is not a member.
   void Insert(std::uint32_t t) {
     words_[t / 64] |= Bit(t % 64);
     summary_[t / 4096] |= Bit(t / 64 % 64);
+    ++count_;
   }
+  // t is a member.
   void Erase(std::uint32_t t) {
     std::uint64_t& w = words_[t / 64];
     w &= ~Bit(t % 64);
     if (w == 0) summary_[t / 4096] &= ~Bit(t / 64 % 64);
+    --count_;
   }
   // The smallest member, or kNone.
   std::uint32_t First() const {
+    if (count_ == 0) return kNone;
     for (std::size_t s = 0; s < summary_.size(); ++s) {
       if (summary_[s] == 0) continue;
       const std::size_t w = s * 64 + static_cast<std::size_t>(std::countr_zero(summary_[s]));
@@ -37,6 +42,7 @@ class TriangleSet {
  private:
   static std::uint64_t Bit(std::uint32_t i) { return std::uint64_t{1} << i; }
   std::vector<std::uint64_t> words_, summary_;
+  std::uint32_t count_ = 0;
 };
 
 // The triangles waiting to be taken, by their corner counts in the two caches: each waiting
@@ -45,7 +51,7 @@ class TriangleSet {
 class TriangleQueue {
  public:
   TriangleQueue(const GrowArray<BatchTriangle>& triangles, std::uint32_t vertexCount)
-      : small_(triangles.Count(), 0), large_(triangles.Count(), 0), done_(triangles.Count(), 0) {
+      : key_(triangles.Count(), 0) {
     // Corner occurrences per vertex, one entry per corner (a repeated corner counts twice).
     first_.assign(vertexCount + 1, 0);
     for (const BatchTriangle& t : triangles)
@@ -66,31 +72,35 @@ class TriangleQueue {
       const std::uint32_t t = sets_[key].First();
       if (t == kNone) continue;
       sets_[key].Erase(t);
-      done_[t] = 1;
+      key_[t] = kDone;
       return t;
     }
     return kNone;
   }
 
   // A vertex entered (+1) or left (−1) the small or the large cache.
+  // A triangle's corner counts are at most 3 (one per corner: a vertex is counted in once per
+  // use while it stays in the cache), so its key moves by ±4 for the small cache and ±1 for the
+  // large one.
   void Count(std::uint32_t v, bool small, int delta) {
+    const int step = small ? 4 * delta : delta;
     for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
       const std::uint32_t t = uses_[i];
-      if (done_[t]) continue;
-      const int old = Key(t);
-      (small ? small_[t] : large_[t]) += static_cast<std::uint8_t>(delta);
-      const int key = Key(t);
-      if (key == old) continue;
+      const std::uint8_t old = key_[t];
+      if (old == kDone) continue;
+      const auto key = static_cast<std::uint8_t>(old + step);
       sets_[old].Erase(t);
       sets_[key].Insert(t);
+      key_[t] = key;
     }
   }
 
  private:
   static constexpr int kKeys = 16;
-  int Key(std::uint32_t t) const { return std::min<int>(small_[t], 3) * 4 + std::min<int>(large_[t], 3); }
+  static constexpr std::uint8_t kDone = 0xFF;  // the key of a triangle taken already
 
-  std::vector<std::uint8_t> small_, large_, done_;
+  // Per triangle: the key of the set it is in (small count × 4 + large count), or kDone.
+  std::vector<std::uint8_t> key_;
   std::vector<std::uint32_t> first_, uses_;
   std::vector<TriangleSet> sets_;
 };

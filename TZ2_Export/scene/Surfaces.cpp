@@ -149,10 +149,11 @@ void SortByWeight(std::vector<WeightPair>& weights) {
 }
 
 // The bones of a triangle's corners, by their weights summed over the corners, largest
-// first (equal sums keep the order in which the corners name them).
-std::vector<std::uint32_t> TriangleBones(const Surface& surface, const SurfaceTriangle& tri) {
-  std::vector<WeightPair> sums;
-  sums.reserve(surface.vertices[tri.corners[0]].weights.size() + 2);
+// first (equal sums keep the order in which the corners name them). sums: scratch, reused
+// from triangle to triangle.
+std::vector<std::uint32_t> TriangleBones(const Surface& surface, const SurfaceTriangle& tri,
+                                         std::vector<WeightPair>& sums) {
+  sums.clear();
   for (std::uint32_t corner : tri.corners)
     for (const WeightPair& p : surface.vertices[corner].weights) AddWeight(sums, p.bone, p.weight);
   SortByWeight(sums);
@@ -162,7 +163,8 @@ std::vector<std::uint32_t> TriangleBones(const Surface& surface, const SurfaceTr
   return bones;
 }
 
-void AddFaceToSurface(Surface& surface, OrderedBuckets& welder, const MeshContext& m, int f) {
+void AddFaceToSurface(Surface& surface, OrderedBuckets& welder, const MeshContext& m, int f,
+                      std::vector<WeightPair>& sums) {
   const Mesh& mesh = *m.mesh;
   const Face& face = mesh.faces[static_cast<std::size_t>(f)];
   Point3 object[3], world[3];
@@ -185,7 +187,7 @@ void AddFaceToSurface(Surface& surface, OrderedBuckets& welder, const MeshContex
     tri.objectPositions[k] = object[k];
     tri.corners[k] = AddSurfaceVertex(surface, welder, m, vertex, TextureVertexOf(mesh, f, c), face.smGroup, world[k], normal);
   }
-  tri.bones = TriangleBones(surface, tri);
+  tri.bones = TriangleBones(surface, tri, sums);
   surface.triangles.push_back(std::move(tri));
 }
 
@@ -195,6 +197,7 @@ void AddMeshFaces(ExportState& s, std::uint32_t meshIndex, const MeshContext& m)
   std::unordered_map<std::uint32_t, std::vector<std::size_t>> byId;
   for (std::size_t k = 0; k < entry.owned.size(); ++k) byId[s.surfaceList[entry.owned[k]].subMaterialId].push_back(k);
   std::vector<OrderedBuckets> welders(entry.owned.size());
+  std::vector<WeightPair> sums;
 
   Mtl* mtl = m.node->GetMtl();
   const auto subCount = static_cast<std::uint32_t>(mtl != nullptr && mtl->NumSubMtls() > 0 ? mtl->NumSubMtls() : 0);
@@ -206,7 +209,7 @@ void AddMeshFaces(ExportState& s, std::uint32_t meshIndex, const MeshContext& m)
     id = subCount != 0 ? id % subCount : 0;
     auto it = byId.find(id);
     if (it == byId.end()) continue;
-    for (std::size_t k : it->second) AddFaceToSurface(s.surfaceList[entry.owned[k]], welders[k], m, f);
+    for (std::size_t k : it->second) AddFaceToSurface(s.surfaceList[entry.owned[k]], welders[k], m, f, sums);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "TZ2_Export/geometry/ProgressiveMesh.h"
@@ -143,6 +144,61 @@ TEST(CollapseCost, FlipsWhenTheFaceTurnsByMoreThanSixtyDegrees) {
     u.position = c.to;
     EXPECT_EQ(mesh.Flips(&f, &v0, &u), c.flips) << c.what;
   }
+}
+
+// The flip test against the plain computation of the turned normal's cosine (cross product,
+// its length, three divisions), on triangles turned and scaled at random (sizes from 1e-18 to
+// 1e18, so that |c|² also underflows and overflows) with the moved corner placed where the
+// cosine is within 0.1 % or within a few units of the last place of the 0.5 threshold, and,
+// for one in eight, anywhere.
+TEST(CollapseCost, FlipTestAgreesWithThePlainCosineNearTheThreshold) {
+  std::mt19937 rng(20261213);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  auto random_direction = [&] {
+    for (;;) {
+      const Point3 d(unit(rng), unit(rng), unit(rng));
+      if (d.LengthSquared() > 0.01f && d.LengthSquared() <= 1.0f) return d.Normalize();
+    }
+  };
+  auto plain_flips = [](const PmFace& f, int slot, const Point3& q) {
+    Point3 p[3] = {f.corners[0]->position, f.corners[1]->position, f.corners[2]->position};
+    p[slot] = q;
+    const Point3 c = (p[1] - p[0]) ^ (p[2] - p[0]);
+    const float length = c.Length();
+    const Point3 n = length == 0.0f ? Point3(0.0f, -1.0f, 0.0f) : c / length;
+    return n % f.normal < 0.5f;
+  };
+  const float threshold_height = std::sqrt(1.5f);  // cos = 1 / sqrt(2h² + 1) = 0.5
+  ProgressiveMesh mesh;
+  int mismatches = 0, flips = 0, keeps = 0;
+  for (int i = 0; i < 100000; ++i) {
+    // An orthonormal frame (a, b, a ^ b), a size and a place.
+    const Point3 a = random_direction();
+    const Point3 b = (random_direction() ^ a).Normalize();
+    if (b.LengthSquared() == 0.0f) continue;
+    const Point3 n = a ^ b;
+    const float size = std::pow(10.0f, 18.0f * unit(rng));
+    const Point3 at = random_direction() * (size * 3.0f * unit(rng));
+    auto place = [&](float x, float y, float z) { return at + (a * x + b * y + n * z) * size; };
+    PmVertex corners[3];
+    const Point3 local[3] = {Point3(0, 0, 0), Point3(1, 0, 0), Point3(0, 1, 0)};
+    const int slot = i % 3;
+    for (int k = 0; k < 3; ++k) corners[k].position = place(local[k].x, local[k].y, local[k].z);
+    PmFace f;
+    for (int k = 0; k < 3; ++k) f.corners[k] = &corners[(k + slot) % 3];
+    ComputeFaceGeometry(&f);
+    const float band = i % 2 == 0 ? 0.001f : 0.000001f;
+    const float h = i % 8 == 1 ? 3.0f * unit(rng) : threshold_height * (1.0f + band * unit(rng));
+    PmVertex u;
+    u.position = place(0.01f * unit(rng), 0.01f * unit(rng), h);
+    const int moved = (3 - slot) % 3;  // the slot of corners[0] in f
+    const bool expected = plain_flips(f, moved, u.position);
+    if (mesh.Flips(&f, f.corners[moved], &u) != expected) ++mismatches;
+    ++(expected ? flips : keeps);
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(flips, 10000);  // both sides of the threshold are exercised
+  EXPECT_GT(keeps, 10000);
 }
 
 // A flat fan around v whose ring is not convex: collapsing v onto a or c turns one surviving

@@ -2,9 +2,10 @@
 // rule and the texture scale class; welding and merging against the plain implementations.
 #include <gtest/gtest.h>
 
-#include <limits>
-
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "tests/TZ2_Export/geometry/BatchTestSupport.h"
 
@@ -159,6 +160,36 @@ TEST(RenderBatches, GridWeldingFindsTheFirstMatchLikeAScan) {
     }
     EXPECT_EQ(fast.vertices.Count(), plain.vertices.Count());
   }
+}
+
+// A palette change clears every vertex's bones and weights past the batch's weight count, also
+// those of vertices appended after an earlier change that kept every slot; a change that moves
+// slots re-indexes every vertex.
+TEST(RenderBatches, PaletteChangesClearTheTailsOfVerticesAddedSinceTheLastOne) {
+  MeshBatch b;
+  b.weightsPerVertex = 1;
+  const std::uint8_t palette[2] = {4, 7};
+  const std::uint8_t moved[3] = {2, 4, 7};
+  std::memcpy(b.header.palette, palette, 2);
+  b.header.paletteCount = 2;
+  BatchVertex first = Vertex(0, 0, 0);
+  first.bones[0] = 1, first.weights[0] = 0.75f;
+  first.bones[1] = 1, first.weights[1] = 0.25f;  // a second weight the batch does not keep
+  ASSERT_EQ(WeldVertex(b, first), 0u);
+  SetPalette(b, palette, 2);
+  EXPECT_EQ(b.vertices[0].bones[1], 0);
+  EXPECT_EQ(b.vertices[0].weights[1], 0.0f);
+  BatchVertex later = Vertex(5, 0, 0);
+  later.weights[0] = 1.0f;
+  later.bones[2] = 1, later.weights[2] = -0.0f;  // not 0 bit for bit
+  ASSERT_EQ(WeldVertex(b, later), 1u);
+  SetPalette(b, palette, 2);
+  EXPECT_EQ(b.vertices[1].bones[2], 0);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(b.vertices[1].weights[2]), 0u);
+  SetPalette(b, moved, 3);
+  EXPECT_EQ(b.vertices[0].bones[0], 2);  // bone 7: slot 1, then slot 2
+  EXPECT_EQ(b.vertices[1].bones[0], 1);  // bone 4: slot 0, then slot 1
+  EXPECT_EQ(b.vertices[0].weights[0], 0.75f);
 }
 
 TEST(RenderBatches, PartRuleKeepsPartBoundBatchesOfDifferentPartsApart) {

@@ -1,5 +1,6 @@
-// Any bytes as the scene document the importer's child process hands back (MessagePack with
-// packed mesh arrays, skins and keys): the checked loader refuses them with a reason naming
+// Any bytes as the scene document the importer's child process hands back (a MessagePack head
+// whose references point into the packed mesh arrays, skins and keys that follow it, every
+// reference checked against them): the checked loader refuses them with a reason naming
 // a place in the document, or loads a whole scene, which then goes through the same form
 // again unchanged (written packed and read back, it saves as the same scene-file text).
 #include <cstddef>

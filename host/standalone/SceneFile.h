@@ -18,7 +18,8 @@ bool SaveSceneFile(const std::string& path, std::string* error);
 // The same on a given scene / text (for tests and the importer).
 std::unique_ptr<Scene> ParseScene(const std::string& jsonText, const std::string& fileName, std::string* error);
 bool WriteScene(const Scene& scene, std::string& jsonText, std::string* error);
-// The same document in MessagePack instead of text, read with the same checks: how the
-// importer's child process hands a scene back (several times faster than the text).
+// The same document in MessagePack instead of text, with the bulk arrays as raw bytes beside
+// it (see SceneFileJson.h), read with the same checks: how the importer's child process hands
+// a scene back (many times faster than the text).
 std::unique_ptr<Scene> ParseSceneBinary(std::string_view bytes, const std::string& fileName, std::string* error);
 bool WriteSceneBinary(const Scene& scene, std::string& bytes, std::string* error);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "host/standalone/Cp1251.h"
@@ -151,14 +152,49 @@ bool JsonReader::SlotKey(const std::string& key, const std::string& path, int ma
   return true;
 }
 
+Json PackedRef(std::uint64_t offset, std::uint64_t size) {
+  std::vector<std::uint8_t> bytes(16);
+  std::memcpy(bytes.data(), &offset, 8);
+  std::memcpy(bytes.data() + 8, &size, 8);
+  return Json::binary(std::move(bytes), kPackedRefType);
+}
+
+bool ReadPackedRef(const Json& j, std::uint64_t& offset, std::uint64_t& size) {
+  if (!j.is_binary()) return false;
+  const Json::binary_t& bytes = j.get_binary();
+  if (!bytes.has_subtype() || bytes.subtype() != kPackedRefType || bytes.size() != 16) return false;
+  std::memcpy(&offset, bytes.data(), 8);
+  std::memcpy(&size, bytes.data() + 8, 8);
+  return true;
+}
+
 bool JsonReader::PackedWords(const Json& j, const std::string& path, size_t per, std::vector<std::uint32_t>& out) {
   if (!j.is_binary()) return Fail(path, std::string("expected a packed array, found ") + TypeName(j));
-  const std::vector<std::uint8_t>& bytes = j.get_binary();
-  if (bytes.size() % (4 * per) != 0)
-    return Fail(path, "the packed array's " + std::to_string(bytes.size()) + " bytes are no whole number of elements");
-  out.resize(bytes.size() / 4);
-  if (!bytes.empty()) std::memcpy(out.data(), bytes.data(), bytes.size());
+  std::uint64_t offset = 0, size = 0;
+  if (!ReadPackedRef(j, offset, size)) return Fail(path, "the packed array is no reference to packed bytes");
+  if (offset > packed_.size() || size > packed_.size() - offset)
+    return Fail(path, "the packed array's " + std::to_string(size) + " bytes at " + std::to_string(offset) +
+                          " lie outside the " + std::to_string(packed_.size()) + " packed bytes");
+  if (size % (4 * per) != 0)
+    return Fail(path, "the packed array's " + std::to_string(size) + " bytes are no whole number of elements");
+  if (size != 0) {
+    // The ranges read so far do not overlap; this one must not meet its neighbours either.
+    const auto next = claimed_.lower_bound(offset);
+    if ((next != claimed_.end() && next->first < offset + size) ||
+        (next != claimed_.begin() && std::prev(next)->second > offset))
+      return Fail(path, "the packed array's bytes at " + std::to_string(offset) + " overlap another packed array's");
+    claimed_.emplace_hint(next, offset, offset + size);
+    claimedSize_ += size;
+  }
+  out.resize(size / 4);
+  if (size != 0) std::memcpy(out.data(), packed_.data() + offset, size);
   return true;
+}
+
+bool JsonReader::AllPackedBytesUsed(const std::string& path) {
+  if (claimedSize_ == packed_.size()) return true;
+  return Fail(path, std::to_string(packed_.size() - claimedSize_) + " of the " + std::to_string(packed_.size()) +
+                        " packed bytes belong to no packed array");
 }
 
 float JsonReader::WordFloat(std::uint32_t word) {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,7 +26,8 @@ using Json = nlohmann::ordered_json;
 
 class JsonReader {
  public:
-  explicit JsonReader(std::string file) : file_(std::move(file)) {}
+  // packed: the packed bytes that the references of a packed document point into.
+  explicit JsonReader(std::string file, std::string_view packed = {}) : file_(std::move(file)), packed_(packed) {}
 
   const std::string& Error() const { return error_; }
   // Records the first error; always false.
@@ -57,10 +59,13 @@ class JsonReader {
   // Non-negative decimal slot or channel number written as an object key.
   bool SlotKey(const std::string& key, const std::string& path, int max, int& out);
 
-  // The 32-bit words of a packed array (a binary value: the form a scene handed between
-  // processes carries its bulk in, see SceneFileWrite.cpp), `per` words to an element; fails
-  // when the size is not a whole number of elements.
+  // The 32-bit words of a packed array (a reference to packed bytes: the form a scene handed
+  // between processes carries its bulk in, see SceneFileWrite.cpp), `per` words to an
+  // element; fails when the reference is not one, its bytes are not all among the packed
+  // bytes, they overlap another array's, or they are no whole number of elements.
   bool PackedWords(const Json& j, const std::string& path, size_t per, std::vector<std::uint32_t>& out);
+  // After the document was read: fails at path when packed bytes belong to no array.
+  bool AllPackedBytesUsed(const std::string& path);
   // The float whose bits a packed word holds (finiteness is the caller's check, so that the
   // path is only built for an error).
   static float WordFloat(std::uint32_t word);
@@ -72,7 +77,21 @@ class JsonReader {
  private:
   std::string file_;
   std::string error_;
+  std::string_view packed_;
+  std::map<std::uint64_t, std::uint64_t> claimed_;  // the packed bytes' ranges read: start, end
+  std::uint64_t claimedSize_ = 0;
 };
+
+// The packed document: the size of its head (kPackedHeadSizeBytes bytes, a 64-bit integer in
+// the machine's order), the head (the scene document in MessagePack), and the packed bytes.
+// Each packed array in the head is a reference: a MessagePack extension value of type
+// kPackedRefType holding the offset of its bytes among the packed bytes and their number
+// (two 64-bit integers in the machine's order). The bulk is thus never decoded value by value.
+inline constexpr size_t kPackedHeadSizeBytes = 8;
+inline constexpr std::uint8_t kPackedRefType = 1;
+Json PackedRef(std::uint64_t offset, std::uint64_t size);
+// False when j is no reference.
+bool ReadPackedRef(const Json& j, std::uint64_t& offset, std::uint64_t& size);
 
 // The packed forms' layouts (see SceneFileWrite.cpp): the words of a transform key, and the
 // place of a missing bone in a skin's "boneIds".

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -471,7 +472,7 @@ class BinaryDocumentBuilder {
 std::unique_ptr<Scene> SceneFromDocument(JsonReader& r, const Json& doc, std::string* error) {
   auto scene = std::make_unique<Scene>();
   theHold.Suspend();  // building a scene is no undoable change
-  const bool ok = ReadDocument(r, doc, *scene);
+  const bool ok = ReadDocument(r, doc, *scene) && r.AllPackedBytesUsed("$");
   theHold.Resume();
   if (!ok) {
     if (error != nullptr) *error = r.Error();
@@ -496,14 +497,25 @@ std::unique_ptr<Scene> ParseScene(const std::string& jsonText, const std::string
 }
 
 std::unique_ptr<Scene> ParseSceneBinary(std::string_view bytes, const std::string& fileName, std::string* error) {
-  JsonReader r(fileName);
+  JsonReader check(fileName);
+  const auto refuse = [&](const std::string& reason) {
+    check.Fail("$", "not a valid scene document: " + reason);
+    if (error != nullptr) *error = check.Error();
+    return nullptr;
+  };
+  std::uint64_t headSize = 0;
+  if (bytes.size() < kPackedHeadSizeBytes) return refuse("the document ends before the size of its head");
+  std::memcpy(&headSize, bytes.data(), kPackedHeadSizeBytes);
+  bytes.remove_prefix(kPackedHeadSizeBytes);
+  if (headSize > bytes.size())
+    return refuse("the head's " + std::to_string(headSize) + " bytes run past the document's end (" +
+                  std::to_string(bytes.size()) + " bytes follow the size)");
+  const std::string_view head = bytes.substr(0, headSize);
   Json doc;
   BinaryDocumentBuilder builder(doc);
-  if (!Json::sax_parse(bytes.begin(), bytes.end(), &builder, Json::input_format_t::msgpack, true)) {
-    r.Fail("$", "not a valid scene document: " + builder.reason);
-    if (error != nullptr) *error = r.Error();
-    return nullptr;
-  }
+  if (!Json::sax_parse(head.begin(), head.end(), &builder, Json::input_format_t::msgpack, true))
+    return refuse(builder.reason);
+  JsonReader r(fileName, bytes.substr(headSize));
   return SceneFromDocument(r, doc, error);
 }
 

@@ -35,8 +35,10 @@ Json Frame(TimeValue t, int tpf) {
 
 class Writer {
  public:
-  Writer(const Scene& scene, bool packed = false)
-      : scene_(scene), tpf_(TicksPerFrameAt(scene.FrameRate())), packed_(packed) {}
+  // With packedBytes, the packed form: the bulk arrays go into *packedBytes and the document
+  // refers to them.
+  explicit Writer(const Scene& scene, std::string* packedBytes = nullptr)
+      : scene_(scene), tpf_(TicksPerFrameAt(scene.FrameRate())), packed_(packedBytes != nullptr), raw_(packedBytes) {}
 
   Json Document() {
     Json doc = Json::object();
@@ -148,7 +150,7 @@ class Writer {
   }
 
   // A mesh's arrays: JSON arrays, or in the packed form (for a scene handed between
-  // processes on one machine, never in a file) binary values of the machine's 32-bit words:
+  // processes on one machine, never in a file) references to packed bytes, the machine's 32-bit words:
   // 3 floats a point, 3 indices a texture face, and v0, v1, v2, smoothing, flags a face.
   Json Points(const Point3* p, int n) const {
     if (packed_) return Packed(p, static_cast<std::size_t>(n) * sizeof(Point3));
@@ -164,7 +166,7 @@ class Writer {
   }
   // Keys packed: kPackedKeyWords (14) words a key, the time in ticks, the form (0: pos, rot, scale and two zero
   // words; 1: the matrix's four rows of three) and the twelve values.
-  static Json PackedKeys(const std::vector<TransformKey>& list) {
+  Json PackedKeys(const std::vector<TransformKey>& list) const {
     std::vector<std::uint32_t> words;
     words.reserve(list.size() * kPackedKeyWords);
     for (const TransformKey& k : list) {
@@ -182,9 +184,11 @@ class Writer {
     return Packed(words.data(), words.size() * 4);
   }
 
-  static Json Packed(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    return Json::binary(std::vector<std::uint8_t>(bytes, bytes + size));
+  // The bytes appended to the packed bytes, and the reference to them that stands in the document.
+  Json Packed(const void* data, std::size_t size) const {
+    const Json ref = PackedRef(raw_->size(), size);
+    if (size != 0) raw_->append(static_cast<const char*>(data), size);
+    return ref;
   }
   Json Faces(const std::vector<Face>& list) const {
     if (packed_) {
@@ -358,6 +362,7 @@ class Writer {
   const Scene& scene_;
   int tpf_;
   bool packed_ = false;
+  std::string* raw_ = nullptr;
   std::map<INode*, std::string> nodeIds_;
   std::map<Mtl*, std::string> mtlIds_;
   Json materials_ = Json::array();
@@ -371,8 +376,14 @@ bool WriteScene(const Scene& scene, std::string& jsonText, std::string* /*error*
 }
 
 bool WriteSceneBinary(const Scene& scene, std::string& bytes, std::string* /*error*/) {
+  std::string raw, head;
+  Json::to_msgpack(Writer(scene, &raw).Document(), head);
+  const std::uint64_t headSize = head.size();
   bytes.clear();
-  Json::to_msgpack(Writer(scene, true).Document(), bytes);
+  bytes.reserve(kPackedHeadSizeBytes + head.size() + raw.size());
+  bytes.append(reinterpret_cast<const char*>(&headSize), kPackedHeadSizeBytes);
+  bytes += head;
+  bytes += raw;
   return true;
 }
 

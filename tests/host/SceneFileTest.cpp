@@ -184,6 +184,59 @@ Json Words(const std::vector<std::uint32_t>& words) {
   return Json::binary(b);
 }
 
+// A packed document: the head's size, the head, the packed bytes.
+std::string Document(const std::string& head, const std::string& packed) {
+  const std::uint64_t size = head.size();
+  std::string bytes(kPackedHeadSizeBytes, '\0');
+  std::memcpy(bytes.data(), &size, kPackedHeadSizeBytes);
+  return bytes + head + packed;
+}
+
+std::string Head(const Json& head) {
+  const std::vector<std::uint8_t> b = Json::to_msgpack(head);
+  return std::string(b.begin(), b.end());
+}
+
+// The packed document of a document whose packed arrays stand in it as binary values (as the
+// tests edit it): each moves into the packed bytes, a reference in its place.
+void MoveOut(Json& j, std::string& packed) {
+  if (j.is_binary() && !j.get_binary().has_subtype()) {
+    const Json::binary_t& b = j.get_binary();
+    Json ref = PackedRef(packed.size(), b.size());
+    packed.append(b.begin(), b.end());
+    j = std::move(ref);
+  } else if (j.is_structured()) {
+    for (Json& v : j) MoveOut(v, packed);
+  }
+}
+std::string Pack(Json doc) {
+  std::string packed;
+  MoveOut(doc, packed);
+  return Document(Head(doc), packed);
+}
+
+// The head of a packed document and its packed bytes.
+std::pair<Json, std::string> Split(const std::string& bytes) {
+  std::uint64_t size = 0;
+  std::memcpy(&size, bytes.data(), kPackedHeadSizeBytes);
+  return {Json::from_msgpack(bytes.substr(kPackedHeadSizeBytes, size)), bytes.substr(kPackedHeadSizeBytes + size)};
+}
+
+// The reverse of Pack: the packed arrays as binary values in the document.
+void MoveIn(Json& j, const std::string& packed) {
+  std::uint64_t offset = 0, size = 0;
+  if (ReadPackedRef(j, offset, size)) {
+    j = Json::binary(std::vector<std::uint8_t>(packed.begin() + offset, packed.begin() + offset + size));
+  } else if (j.is_structured()) {
+    for (Json& v : j) MoveIn(v, packed);
+  }
+}
+Json Unpack(const std::string& bytes) {
+  auto [doc, packed] = Split(bytes);
+  MoveIn(doc, packed);
+  return doc;
+}
+
 // The packed form a scene is handed between processes in gives the same scene as the text,
 // and its mesh arrays get the text's checks.
 TEST_F(SceneFileTest, ThePackedFormGivesTheSameSceneWithTheSameChecks) {
@@ -204,8 +257,7 @@ TEST_F(SceneFileTest, ThePackedFormGivesTheSameSceneWithTheSameChecks) {
   EXPECT_EQ(again, text);
 
   // A face index past the vertices, a truncated array, unknown face flags, a NaN vertex.
-  const std::vector<std::uint8_t> bytes(packed.begin(), packed.end());
-  const Json doc = Json::from_msgpack(bytes);
+  const Json doc = Unpack(packed);
   const auto face = [](std::vector<std::uint32_t> words) {
     std::vector<std::uint8_t> b(words.size() * 4);
     std::memcpy(b.data(), words.data(), b.size());
@@ -221,14 +273,12 @@ TEST_F(SceneFileTest, ThePackedFormGivesTheSameSceneWithTheSameChecks) {
   for (const auto& [faces, expected] : cases) {
     Json bad = doc;
     bad["nodes"][2]["object"]["faces"] = faces;
-    const std::vector<std::uint8_t> b = Json::to_msgpack(bad);
-    EXPECT_EQ(ParseSceneBinary(std::string(b.begin(), b.end()), "packed", &error), nullptr);
+    EXPECT_EQ(ParseSceneBinary(Pack(bad), "packed", &error), nullptr);
     EXPECT_NE(error.find(expected), std::string::npos) << error;
   }
   Json bad = doc;
   bad["nodes"][2]["object"]["vertices"] = Json::binary(nanVertex);
-  const std::vector<std::uint8_t> b = Json::to_msgpack(bad);
-  EXPECT_EQ(ParseSceneBinary(std::string(b.begin(), b.end()), "packed", &error), nullptr);
+  EXPECT_EQ(ParseSceneBinary(Pack(bad), "packed", &error), nullptr);
   EXPECT_NE(error.find("packed: $.nodes[2].object.vertices[1][1]: the number is not finite"), std::string::npos) << error;
 }
 
@@ -240,7 +290,7 @@ TEST_F(SceneFileTest, PackedSkinsAndKeysGetTheTextsChecks) {
   ASSERT_NE(scene, nullptr) << error;
   std::string packed;
   ASSERT_TRUE(WriteSceneBinary(*scene, packed, &error)) << error;
-  const Json doc = Json::from_msgpack(std::vector<std::uint8_t>(packed.begin(), packed.end()));
+  const Json doc = Unpack(packed);
   const std::string skin = "/nodes/2/modifiers/0", keys = "/nodes/0/transform/keys";
   ASSERT_EQ(doc[Json::json_pointer(skin + "/boneIds")], Json::array({"n1", "n2"}));
   ASSERT_TRUE(doc[Json::json_pointer(keys)].is_binary());
@@ -313,9 +363,8 @@ TEST_F(SceneFileTest, PackedSkinsAndKeysGetTheTextsChecks) {
     SCOPED_TRACE(c.pointer + ": " + c.error);
     Json bad = doc;
     bad[Json::json_pointer(c.pointer)] = c.value;
-    const std::vector<std::uint8_t> b = Json::to_msgpack(bad);
     error.clear();
-    EXPECT_EQ(ParseSceneBinary(std::string(b.begin(), b.end()), "packed", &error), nullptr);
+    EXPECT_EQ(ParseSceneBinary(Pack(bad), "packed", &error), nullptr);
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
 
@@ -323,8 +372,7 @@ TEST_F(SceneFileTest, PackedSkinsAndKeysGetTheTextsChecks) {
   Json good = doc;
   good[Json::json_pointer(keys)] = keysOf({key(-5, 0, {1, 2, 3, 0, 0, 0, 2, 1, 1, 1}), key(7, 1, std::vector<float>(12, 2.0f))});
   good[Json::json_pointer(skin + "/vertices")] = skinOf(rigid, {1, 3, 1, half, none, one, 0, 0});
-  const std::vector<std::uint8_t> b = Json::to_msgpack(good);
-  std::unique_ptr<Scene> read = ParseSceneBinary(std::string(b.begin(), b.end()), "packed", &error);
+  std::unique_ptr<Scene> read = ParseSceneBinary(Pack(good), "packed", &error);
   ASSERT_NE(read, nullptr) << error;
   const std::vector<INode*> nodes = read->Nodes();
   const std::vector<TransformKey>& k = nodes[0]->GetTMController()->Keys().Keys();
@@ -348,13 +396,77 @@ TEST_F(SceneFileTest, PackedSkinsAndKeysGetTheTextsChecks) {
             (std::vector<std::pair<INode*, float>>{{nodes[1], 0.5f}, {nullptr, 1.0f}, {nodes[0], 0.0f}}));
 
   // Bytes that are no document, and a document nested past any scene's depth.
+  const auto [head, bulk] = Split(packed);
   const std::pair<std::string, std::string> documents[] = {
-      {packed.substr(0, packed.size() / 2), "packed: $: not a valid scene document: "},
-      {std::string(100000, '\x91') + '\xC0', "packed: $: not a valid scene document: the document nests deeper than 64 levels"}};
+      {Document(Head(head).substr(0, Head(head).size() / 2), bulk), "packed: $: not a valid scene document: "},
+      {Document(std::string(100000, '\x91') + '\xC0', ""),
+       "packed: $: not a valid scene document: the document nests deeper than 64 levels"}};
   for (const auto& [bytes, expected] : documents) {
     EXPECT_EQ(ParseSceneBinary(bytes, "packed", &error), nullptr);
     EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
   }
+}
+
+// The packed arrays' bytes lie beside the document: every reference must be one, lie within
+// the packed bytes and overlap no other, and every packed byte must belong to an array.
+TEST_F(SceneFileTest, PackedReferencesAreCheckedAgainstThePackedBytes) {
+  std::string error;
+  std::unique_ptr<Scene> scene = ParseScene(kScene, "a.scene.json", &error);
+  ASSERT_NE(scene, nullptr) << error;
+  std::string packed;
+  ASSERT_TRUE(WriteSceneBinary(*scene, packed, &error)) << error;
+  const auto [head, bulk] = Split(packed);
+  const Json::json_pointer vertices("/nodes/2/object/vertices"), keys("/nodes/0/transform/keys");
+  std::uint64_t at = 0, size = 0, keysAt = 0, keysSize = 0;
+  ASSERT_TRUE(ReadPackedRef(head[vertices], at, size));
+  ASSERT_EQ(size, 36u);  // three points
+  ASSERT_TRUE(ReadPackedRef(head[keys], keysAt, keysSize));
+  ASSERT_EQ(keysSize, 2u * kPackedKeyWords * 4);
+  const std::string end = std::to_string(bulk.size());
+
+  struct Case {
+    Json::json_pointer pointer;
+    Json value;
+    std::string error;
+  };
+  const Case cases[] = {
+      {vertices, PackedRef(bulk.size() - 24, 36),
+       "packed: $.nodes[2].object.vertices: the packed array's 36 bytes at " + std::to_string(bulk.size() - 24) +
+           " lie outside the " + end + " packed bytes"},
+      {vertices, PackedRef(UINT64_MAX - 8, 36), "packed: $.nodes[2].object.vertices: the packed array's 36 bytes at"},
+      {vertices, PackedRef(bulk.size() + 1, 0), "packed: $.nodes[2].object.vertices: the packed array's 0 bytes at"},
+      {vertices, PackedRef(keysAt + 4, 36), "overlap another packed array's"},
+      {Json::json_pointer("/nodes/2/object/tverts"), PackedRef(at, size),
+       "packed: $.nodes[2].object.tverts: the packed array's bytes at " + std::to_string(at) + " overlap another packed array's"},
+      {vertices, PackedRef(at, 35), "packed: $.nodes[2].object.vertices: the packed array's 35 bytes are no whole number"},
+      {keys, PackedRef(keysAt, kPackedKeyWords * 4),
+       "packed: $: " + std::to_string(kPackedKeyWords * 4) + " of the " + end + " packed bytes belong to no packed array"},
+      {vertices, Json::binary(std::vector<std::uint8_t>(16)),
+       "packed: $.nodes[2].object.vertices: the packed array is no reference to packed bytes"},
+      {vertices, Json::binary(PackedRef(at, size).get_binary(), kPackedRefType + 1), "is no reference to packed bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer.to_string() + ": " + c.error);
+    Json bad = head;
+    bad[c.pointer] = c.value;
+    error.clear();
+    EXPECT_EQ(ParseSceneBinary(Document(Head(bad), bulk), "packed", &error), nullptr);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+
+  // Packed bytes cut short or with bytes after the last array; a head cut short.
+  const std::string whole = Document(Head(head), bulk);
+  const std::pair<std::string, std::string> documents[] = {
+      {whole.substr(0, whole.size() - 4), "lie outside the " + std::to_string(bulk.size() - 4) + " packed bytes"},
+      {whole + "abcd", "packed: $: 4 of the " + std::to_string(bulk.size() + 4) + " packed bytes belong to no packed array"},
+      {whole.substr(0, kPackedHeadSizeBytes + 3), "packed: $: not a valid scene document: the head's "},
+      {whole.substr(0, 5), "packed: $: not a valid scene document: the document ends before the size of its head"}};
+  for (const auto& [bytes, expected] : documents) {
+    error.clear();
+    EXPECT_EQ(ParseSceneBinary(bytes, "packed", &error), nullptr);
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+  ASSERT_NE(ParseSceneBinary(whole, "packed", &error), nullptr) << error;
 }
 
 TEST_F(SceneFileTest, SavingReplacesTheFileWithoutLeavingATemporary) {

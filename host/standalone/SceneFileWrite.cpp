@@ -38,7 +38,7 @@ class Writer {
   // With packedBytes, the packed form: the bulk arrays go into *packedBytes and the document
   // refers to them.
   explicit Writer(const Scene& scene, std::string* packedBytes = nullptr)
-      : scene_(scene), tpf_(TicksPerFrameAt(scene.FrameRate())), packed_(packedBytes != nullptr), raw_(packedBytes) {}
+      : scene_(scene), tpf_(TicksPerFrameAt(scene.FrameRate())), raw_(packedBytes) {}
 
   Json Document() {
     Json doc = Json::object();
@@ -143,7 +143,7 @@ class Writer {
   Json Transform(const TransformKeys& keys) const {
     const auto& list = keys.Keys();
     if (list.size() == 1 && list[0].time == 0) return Parts(list[0], Json::object());
-    if (packed_) return {{"keys", PackedKeys(list)}};
+    if (raw_ != nullptr) return {{"keys", PackedKeys(list)}};
     Json out = Json::array();
     for (const TransformKey& k : list) out.push_back(Parts(k, Json{{"frame", Frame(k.time, tpf_)}}));
     return {{"keys", out}};
@@ -153,13 +153,13 @@ class Writer {
   // processes on one machine, never in a file) references to packed bytes, the machine's 32-bit words:
   // 3 floats a point, 3 indices a texture face, and v0, v1, v2, smoothing, flags a face.
   Json Points(const Point3* p, int n) const {
-    if (packed_) return Packed(p, static_cast<std::size_t>(n) * sizeof(Point3));
+    if (raw_ != nullptr) return Packed(p, static_cast<std::size_t>(n) * sizeof(Point3));
     Json a = Json::array();
     for (int i = 0; i < n; ++i) a.push_back(Vec(p[i]));
     return a;
   }
   Json Triples(const TVFace* f, int n) const {
-    if (packed_) return Packed(f, static_cast<std::size_t>(n) * sizeof(TVFace));
+    if (raw_ != nullptr) return Packed(f, static_cast<std::size_t>(n) * sizeof(TVFace));
     Json a = Json::array();
     for (int i = 0; i < n; ++i) a.push_back({f[i].t[0], f[i].t[1], f[i].t[2]});
     return a;
@@ -191,7 +191,7 @@ class Writer {
     return ref;
   }
   Json Faces(const std::vector<Face>& list) const {
-    if (packed_) {
+    if (raw_ != nullptr) {
       std::vector<DWORD> words;
       words.reserve(list.size() * 5);
       for (const Face& f : list) words.insert(words.end(), {f.v[0], f.v[1], f.v[2], f.smGroup, f.flags});
@@ -290,7 +290,7 @@ class Writer {
 
   Json Physique(const PhysiqueModifier& p) const {
     Json j = {{"type", "physique"}};
-    if (packed_) PackedSkin(p, j);
+    if (raw_ != nullptr) PackedSkin(p, j);
     else j["vertices"] = SkinVertices(p);
     Json bind = Json::object();
     if (p.hasMeshBind) bind["mesh"] = MatrixJson(p.meshBind);
@@ -361,8 +361,7 @@ class Writer {
 
   const Scene& scene_;
   int tpf_;
-  bool packed_ = false;
-  std::string* raw_ = nullptr;
+  std::string* raw_ = nullptr;  // the packed bytes in the packed form, else null
   std::map<INode*, std::string> nodeIds_;
   std::map<Mtl*, std::string> mtlIds_;
   Json materials_ = Json::array();

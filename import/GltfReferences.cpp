@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "import/ImportContext.h"
@@ -15,16 +14,35 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The JSON text of a .gltf file, or of a .glb file's JSON chunk; empty when there is none.
+// The JSON text of a .gltf file, or of a .glb file's JSON chunk; empty when there is none. Of a
+// .glb only the header and the JSON chunk are read, not the binary chunk behind it.
 std::string GltfJsonText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.compare(0, 4, "glTF") != 0) return bytes;
+  char head[20] = {};
+  in.read(head, sizeof head);
+  const std::size_t got = static_cast<std::size_t>(in.gcount());
+  if (got < 4 || std::memcmp(head, "glTF", 4) != 0) {
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    in.read(text.data(), size);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+  }
+  if (got < 20 || std::memcmp(head + 16, "JSON", 4) != 0) return {};
   std::uint32_t length = 0;
-  if (bytes.size() < 20 || bytes.compare(16, 4, "JSON") != 0) return {};
-  std::memcpy(&length, bytes.data() + 12, 4);
-  if (length > bytes.size() - 20) return {};
-  return bytes.substr(20, length);
+  std::memcpy(&length, head + 12, 4);
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 20 || length > static_cast<std::uint64_t>(size) - 20) return {};
+  std::string json(length, '\0');
+  in.seekg(20);
+  in.read(json.data(), static_cast<std::streamsize>(length));
+  if (static_cast<std::uint32_t>(in.gcount()) != length) return {};
+  return json;
 }
 
 std::size_t CountOf(const Json& doc, const char* key) {

@@ -41,9 +41,7 @@ bool SamePosition(const Point3& a, const Point3& b) {
 }
 
 bool HasCornerInGroup(const PmFace* f, const PmVertex* group) {
-  for (const PmVertex* c : f->corners)
-    if (ProgressiveMesh::Rep(c) == group) return true;
-  return false;
+  return f->groups[0] == group || f->groups[1] == group || f->groups[2] == group;
 }
 
 bool HasCorner(const PmFace* f, const PmVertex* x) {
@@ -52,10 +50,8 @@ bool HasCorner(const PmFace* f, const PmVertex* x) {
 
 // The first corner representative that is neither v nor u, or null.
 PmVertex* ThirdCorner(const PmFace* f, const PmVertex* v, const PmVertex* u) {
-  for (PmVertex* c : f->corners) {
-    PmVertex* r = ProgressiveMesh::Rep(c);
+  for (PmVertex* r : f->groups)
     if (r != v && r != u) return r;
-  }
   return nullptr;
 }
 
@@ -123,10 +119,11 @@ void ProgressiveMesh::GroupAndLink() {
   }
   for (PmFace* f : faces_) {
     if (!f) continue;
+    for (int i = 0; i < 3; ++i) f->groups[i] = Rep(f->corners[i]);
     for (int i = 0; i < 3; ++i) {
-      PmVertex* r = Rep(f->corners[i]);
-      AddNeighbour(r, Rep(f->corners[(i + 1) % 3]));
-      AddNeighbour(r, Rep(f->corners[(i + 2) % 3]));
+      PmVertex* r = f->groups[i];
+      AddNeighbour(r, f->groups[(i + 1) % 3]);
+      AddNeighbour(r, f->groups[(i + 2) % 3]);
       r->faces.AddUnique(f);
     }
   }
@@ -158,7 +155,7 @@ void ProgressiveMesh::RemoveDegenerateFaces() {
   for (std::uint32_t i = faces_.Count(); i-- > 0;) {
     PmFace* f = faces_[i];
     if (!f) continue;
-    const PmVertex *r0 = Rep(f->corners[0]), *r1 = Rep(f->corners[1]), *r2 = Rep(f->corners[2]);
+    const PmVertex *r0 = f->groups[0], *r1 = f->groups[1], *r2 = f->groups[2];
     if (r0 != r1 && r1 != r2 && r0 != r2) continue;
     removedFaces_.Append(f->index);
     DestroyFace(f);
@@ -170,7 +167,7 @@ void ProgressiveMesh::RemoveDegenerateFaces() {
 void ProgressiveMesh::BuildRing(PmVertex* v, std::vector<RingFace>& ring) {
   ring.clear();
   for (PmFace* f : v->faces) {
-    RingFace r{f, {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])}, -1, {nullptr, nullptr}, false};
+    RingFace r{f, {f->groups[0], f->groups[1], f->groups[2]}, -1, {nullptr, nullptr}, false};
     int others = 0;
     for (int k = 0; k < 3; ++k) {
       if (r.rep[k] == v) {
@@ -284,18 +281,43 @@ ProgressiveMesh::Candidate ProgressiveMesh::PlaneTerms(const PmVertex* u, const 
 
 // Every candidate's geometric and boundary terms, sorted by their sum (then list order); a
 // candidate whose sum is not a number cannot win (its cost is not a number either) and is left
-// out.
+// out. The terms are PlaneTerms', operation for operation, worked out for four candidates side
+// by side over the ring's planes copied next to each other.
 void ProgressiveMesh::OrderCandidates(const PmVertex* v) {
+  constexpr std::uint32_t kLanes = 4;
   const std::uint32_t n = v->neighbours.Count();
+  facePlanes_.clear();
+  for (const RingFace& r : ring_) {
+    const PmFace* f = r.face;
+    facePlanes_.push_back({f->normal.x, f->normal.y, f->normal.z, f->planeOffset, f->area});
+  }
   candidates_.resize(n);
   std::uint32_t count = 0;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    Candidate c = PlaneTerms(v->neighbours[i], ring_);
-    c.neighbour = i;
-    if (std::isnan(c.bound)) continue;
-    std::uint32_t at = count++;
-    for (; at > 0 && c.bound < candidates_[at - 1].bound; --at) candidates_[at] = candidates_[at - 1];
-    candidates_[at] = c;
+  for (std::uint32_t first = 0; first < n; first += kLanes) {
+    const std::uint32_t lanes = std::min(kLanes, n - first);
+    float x[kLanes], y[kLanes], z[kLanes];
+    for (std::uint32_t l = 0; l < kLanes; ++l) {
+      const Point3& q = v->neighbours[first + std::min(l, lanes - 1)]->position;
+      x[l] = q.x, y[l] = q.y, z[l] = q.z;
+    }
+    float geometric[kLanes] = {}, boundary[kLanes] = {};
+    for (const FacePlane& p : facePlanes_)
+      for (std::uint32_t l = 0; l < kLanes; ++l) {
+        const float t = p.x * x[l] + p.y * y[l] + p.z * z[l] + p.offset;
+        geometric[l] += t * t * p.area * scale_;
+      }
+    for (const BoundaryPlane& b : boundaryPlanes_)
+      for (std::uint32_t l = 0; l < kLanes; ++l) {
+        const float t = b.normal.x * x[l] + b.normal.y * y[l] + b.normal.z * z[l] + b.offset;
+        boundary[l] += t * t * b.area * scale_ * kBoundaryWeight;
+      }
+    for (std::uint32_t l = 0; l < lanes; ++l) {
+      const Candidate c{geometric[l], boundary[l], geometric[l] + boundary[l], first + l};
+      if (std::isnan(c.bound)) continue;
+      std::uint32_t at = count++;
+      for (; at > 0 && c.bound < candidates_[at - 1].bound; --at) candidates_[at] = candidates_[at - 1];
+      candidates_[at] = c;
+    }
   }
   candidates_.resize(count);
 }
@@ -450,13 +472,14 @@ void ProgressiveMesh::RepointCorner(PmFace* f, PmVertex* v, PmVertex* u) {
   int changed = -1;
   for (int k = 0; k < 3; ++k) {
     PmVertex* c = f->corners[k];
-    if (Rep(c) != v) continue;
+    if (f->groups[k] != v) continue;
     UvPair uvq[kPmUvChannels];
     const int channels = InterpolateFaceUv(f, u->position, uvChannels_, uvq);
     float distance = 0.0f;
     PmVertex* best = const_cast<PmVertex*>(NearestInGroup(u, uvq, channels, distance));
     changes_.Append({f->index, static_cast<std::uint8_t>(k), c->index, best->index});
     f->corners[k] = best;
+    f->groups[k] = Rep(best);
     changed = k;
     break;
   }
@@ -464,7 +487,7 @@ void ProgressiveMesh::RepointCorner(PmFace* f, PmVertex* v, PmVertex* u) {
   u->faces.AddUnique(f);
   for (int j = 0; j < 3; ++j) {
     if (j == changed) continue;
-    PmVertex* r = Rep(f->corners[j]);
+    PmVertex* r = f->groups[j];
     AddNeighbour(r, u);
     AddNeighbour(u, r);
   }
@@ -477,7 +500,7 @@ void ProgressiveMesh::DropIfUnlinked(PmVertex* a, PmVertex* b) {
 }
 
 void ProgressiveMesh::DestroyFace(PmFace* f) {
-  PmVertex* r[3] = {Rep(f->corners[0]), Rep(f->corners[1]), Rep(f->corners[2])};
+  PmVertex* r[3] = {f->groups[0], f->groups[1], f->groups[2]};
   r[0]->faces.Remove(f);
   if (r[1] != r[0]) r[1]->faces.Remove(f);
   if (r[2] != r[0] && r[2] != r[1]) r[2]->faces.Remove(f);

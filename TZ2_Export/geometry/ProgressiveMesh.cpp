@@ -164,6 +164,7 @@ PmFace* ProgressiveMesh::AppendFace(PmVertex* a, PmVertex* b, PmVertex* c,
   f->corners[0] = a;
   f->corners[1] = b;
   f->corners[2] = c;
+  for (int k = 0; k < 3; ++k) f->groups[k] = Rep(f->corners[k]);
   f->attributes = attributes;
   f->flag = flag;
   f->index = index;

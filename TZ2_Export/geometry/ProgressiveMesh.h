@@ -82,6 +82,9 @@ struct PmAttributes {
 struct PmFace {
   ProgressiveMesh* owner = nullptr;
   PmVertex* corners[3] = {};
+  // The representatives of the corners' groups (ProgressiveMesh::Rep), kept while the history
+  // is built so that the walks over a group's faces need not visit the corner vertices.
+  PmVertex* groups[3] = {};
   Point3 normal;
   PmAttributes attributes;
   std::uint32_t index = 0;  // insertion index
@@ -341,6 +344,12 @@ class ProgressiveMesh {
   CostQueue queue_;
   std::vector<RingFace> ring_;  // scratch of ComputeCost
   std::vector<Candidate> candidates_;  // scratch of ComputeCost
+  // The planes of the ring's faces (normal, offset, area), side by side, scratch of
+  // OrderCandidates.
+  struct FacePlane {
+    float x, y, z, offset, area;
+  };
+  std::vector<FacePlane> facePlanes_;
   // The counted faces of one edge (v, u) of the representative whose cost is computed.
   struct EdgeFaces {
     std::uint32_t counted = 0;

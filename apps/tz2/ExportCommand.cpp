@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "apps/tz2/CliDriver.h"
+#include "apps/tz2/HeapPages.h"
 #include "apps/tz2/HostSession.h"
 #include "apps/tz2/ImportCommand.h"
 #include "TZ2_Export/shell/Tz2Exporter.h"
@@ -177,6 +178,8 @@ int RunExportCommand(const ExportArgs& a) {
     std::cerr << "tz2: " << error << "\n";
     return 1;
   }
+  // Only now: a model file is read in a child process with the allocator's usual settings.
+  UseLargeHeapPages();
   CliDriver driver;
   driver.interactive = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
   driver.questions = a.yes ? Answer::Yes : a.no ? Answer::No : Answer::Ask;

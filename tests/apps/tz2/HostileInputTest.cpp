@@ -114,6 +114,18 @@ TEST_F(HostileInputTest, ReferencesThatLeadNowhereAreNamed) {
             std::string::npos)
       << r.err;
 
+  // The same in a .glb, whose JSON chunk alone is read for the check.
+  std::string glb = ReadFile(kModels + "/gltf/CesiumMan.glb");
+  const std::size_t skin = glb.find("\"skin\":0");
+  ASSERT_NE(skin, std::string::npos);
+  glb[skin + 7] = '7';
+  host_.Write("skin.glb", glb);
+  const Tz2Run b = Tz2({"import", Path("skin.glb"), "-o", Path("skin-glb.scene.json")});
+  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_NE(b.err.find("tz2: " + Path("skin.glb") + ": node 'Cesium_Man' refers to skin 7, which the file does not have"),
+            std::string::npos)
+      << b.err;
+
   host_.Write("quad.mtl", "newmtl Painted\nmap_Kd textures\\missing.png\nnewmtl Found\nmap_Kd C:\\art\\found.png\n");
   host_.Write("found.png", "");
   host_.Write("quad.obj", "mtllib quad.mtl\no Quad\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"

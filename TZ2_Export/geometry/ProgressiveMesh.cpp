@@ -58,15 +58,6 @@ void ComputeFaceGeometry(PmFace* f) {
   f->uv = UvFrame::Of(p0, p1, p2);
 }
 
-float UvDistance(const UvPair* a, const UvPair* b, int channels) {
-  float sum = 0.0f;
-  for (int c = 0; c < channels; ++c) {
-    const float du = a[c].u - b[c].u, dv = a[c].v - b[c].v;
-    sum += std::sqrt(du * du + dv * dv);
-  }
-  return sum;
-}
-
 bool SameSkin(const PmVertex& a, const PmVertex& b) {
   return SameSkin(a.weightCount, a.bones, a.weights, b.weightCount, b.bones, b.weights);
 }

@@ -38,6 +38,7 @@
 // built is refused (kNoIndex / nullptr).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -130,7 +131,14 @@ void ComputeFaceGeometry(PmFace* f);
 
 // Sum over the channels (all five, or the first `channels`) of the planar distance between two
 // coordinate sets.
-float UvDistance(const UvPair* a, const UvPair* b, int channels = kPmUvChannels);
+inline float UvDistance(const UvPair* a, const UvPair* b, int channels = kPmUvChannels) {
+  float sum = 0.0f;
+  for (int c = 0; c < channels; ++c) {
+    const float du = a[c].u - b[c].u, dv = a[c].v - b[c].v;
+    sum += std::sqrt(du * du + dv * dv);
+  }
+  return sum;
+}
 
 // True when identical skins: weight count, bone bytes and bit-identical weights for that count.
 bool SameSkin(const PmVertex& a, const PmVertex& b);

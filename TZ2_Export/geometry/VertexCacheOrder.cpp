@@ -51,11 +51,12 @@ class TriangleSet {
 class TriangleQueue {
  public:
   TriangleQueue(const GrowArray<BatchTriangle>& triangles, std::uint32_t vertexCount)
-      : key_(triangles.Count(), 0) {
+      : triangles_(triangles), key_(triangles.Count(), 0) {
     // Corner occurrences per vertex, one entry per corner (a repeated corner counts twice).
     first_.assign(vertexCount + 1, 0);
     for (const BatchTriangle& t : triangles)
       for (std::uint32_t v : t.v) ++first_[v + 1];
+    waiting_.assign(first_.begin() + 1, first_.end());
     for (std::uint32_t v = 0; v < vertexCount; ++v) first_[v + 1] += first_[v];
     uses_.resize(first_[vertexCount]);
     std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
@@ -73,6 +74,7 @@ class TriangleQueue {
       if (t == kNone) continue;
       sets_[key].Erase(t);
       key_[t] = kDone;
+      for (std::uint32_t v : triangles_[t].v) --waiting_[v];
       return t;
     }
     return kNone;
@@ -83,6 +85,7 @@ class TriangleQueue {
   // use while it stays in the cache), so its key moves by ±4 for the small cache and ±1 for the
   // large one.
   void Count(std::uint32_t v, bool small, int delta) {
+    if (waiting_[v] == 0) return;  // every triangle of v is taken
     const int step = small ? 4 * delta : delta;
     for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
       const std::uint32_t t = uses_[i];
@@ -99,8 +102,11 @@ class TriangleQueue {
   static constexpr int kKeys = 16;
   static constexpr std::uint8_t kDone = 0xFF;  // the key of a triangle taken already
 
+  const GrowArray<BatchTriangle>& triangles_;
   // Per triangle: the key of the set it is in (small count × 4 + large count), or kDone.
   std::vector<std::uint8_t> key_;
+  // Per vertex: its corner occurrences in triangles not taken yet.
+  std::vector<std::uint32_t> waiting_;
   std::vector<std::uint32_t> first_, uses_;
   std::vector<TriangleSet> sets_;
 };

@@ -279,39 +279,49 @@ ProgressiveMesh::Candidate ProgressiveMesh::PlaneTerms(const PmVertex* u, const 
   return {geometric, boundary, geometric + boundary, 0};
 }
 
+void ProgressiveMesh::GatherFacePlanes(const PmVertex* v) {
+  facePlanes_.clear();
+  for (const PmFace* f : v->faces) facePlanes_.push_back({f->normal.x, f->normal.y, f->normal.z, f->planeOffset, f->area});
+}
+
+void ProgressiveMesh::PlaneLanes(const PmVertex* v, std::uint32_t first, float* geometric, float* boundary) const {
+  constexpr std::uint32_t kLanes = 4;
+  const std::uint32_t last = v->neighbours.Count() - 1;
+  float x[kLanes], y[kLanes], z[kLanes];
+  for (std::uint32_t l = 0; l < kLanes; ++l) {
+    const Point3& q = v->neighbours[std::min(first + l, last)]->position;
+    x[l] = q.x, y[l] = q.y, z[l] = q.z;
+  }
+  float g[kLanes] = {};
+  for (const FacePlane& p : facePlanes_)
+    for (std::uint32_t l = 0; l < kLanes; ++l) {
+      const float t = p.x * x[l] + p.y * y[l] + p.z * z[l] + p.offset;
+      g[l] += t * t * p.area * scale_;
+    }
+  for (std::uint32_t l = 0; l < kLanes; ++l) geometric[l] = g[l];
+  if (boundary == nullptr) return;
+  float b[kLanes] = {};
+  for (const BoundaryPlane& plane : boundaryPlanes_)
+    for (std::uint32_t l = 0; l < kLanes; ++l) {
+      const float t = plane.normal.x * x[l] + plane.normal.y * y[l] + plane.normal.z * z[l] + plane.offset;
+      b[l] += t * t * plane.area * scale_ * kBoundaryWeight;
+    }
+  for (std::uint32_t l = 0; l < kLanes; ++l) boundary[l] = b[l];
+}
+
 // Every candidate's geometric and boundary terms, sorted by their sum (then list order); a
 // candidate whose sum is not a number cannot win (its cost is not a number either) and is left
-// out. The terms are PlaneTerms', operation for operation, worked out for four candidates side
-// by side over the ring's planes copied next to each other.
+// out. The ring's faces are v's faces in list order, so the planes gathered from v's list are
+// those PlaneTerms walks.
 void ProgressiveMesh::OrderCandidates(const PmVertex* v) {
-  constexpr std::uint32_t kLanes = 4;
   const std::uint32_t n = v->neighbours.Count();
-  facePlanes_.clear();
-  for (const RingFace& r : ring_) {
-    const PmFace* f = r.face;
-    facePlanes_.push_back({f->normal.x, f->normal.y, f->normal.z, f->planeOffset, f->area});
-  }
+  GatherFacePlanes(v);
   candidates_.resize(n);
   std::uint32_t count = 0;
-  for (std::uint32_t first = 0; first < n; first += kLanes) {
-    const std::uint32_t lanes = std::min(kLanes, n - first);
-    float x[kLanes], y[kLanes], z[kLanes];
-    for (std::uint32_t l = 0; l < kLanes; ++l) {
-      const Point3& q = v->neighbours[first + std::min(l, lanes - 1)]->position;
-      x[l] = q.x, y[l] = q.y, z[l] = q.z;
-    }
-    float geometric[kLanes] = {}, boundary[kLanes] = {};
-    for (const FacePlane& p : facePlanes_)
-      for (std::uint32_t l = 0; l < kLanes; ++l) {
-        const float t = p.x * x[l] + p.y * y[l] + p.z * z[l] + p.offset;
-        geometric[l] += t * t * p.area * scale_;
-      }
-    for (const BoundaryPlane& b : boundaryPlanes_)
-      for (std::uint32_t l = 0; l < kLanes; ++l) {
-        const float t = b.normal.x * x[l] + b.normal.y * y[l] + b.normal.z * z[l] + b.offset;
-        boundary[l] += t * t * b.area * scale_ * kBoundaryWeight;
-      }
-    for (std::uint32_t l = 0; l < lanes; ++l) {
+  for (std::uint32_t first = 0; first < n; first += 4) {
+    float geometric[4], boundary[4];
+    PlaneLanes(v, first, geometric, boundary);
+    for (std::uint32_t l = 0; l < 4 && first + l < n; ++l) {
       const Candidate c{geometric[l], boundary[l], geometric[l] + boundary[l], first + l};
       if (std::isnan(c.bound)) continue;
       std::uint32_t at = count++;
@@ -320,6 +330,39 @@ void ProgressiveMesh::OrderCandidates(const PmVertex* v) {
     }
   }
   candidates_.resize(count);
+}
+
+float ProgressiveMesh::CostBound(const PmVertex* v) {
+  const std::uint32_t n = v->neighbours.Count();
+  GatherFacePlanes(v);
+  float bound = kNoCost;
+  for (std::uint32_t first = 0; first < n; first += 4) {
+    float geometric[4];
+    PlaneLanes(v, first, geometric, nullptr);
+    for (std::uint32_t l = 0; l < 4 && first + l < n; ++l)
+      if (geometric[l] < bound) bound = geometric[l];  // a NaN term belongs to no winner
+  }
+  return bound;
+}
+
+std::uint32_t ProgressiveMesh::CheapestExact() {
+  for (;;) {
+    const std::uint32_t i = queue_.Top();
+    if (!bounded_[i]) return i;
+    PmVertex* v = vertices_[i];
+    ComputeCost(v);
+    bounded_[i] = 0;
+    queue_.Set(i, v->cost);
+  }
+}
+
+void ProgressiveMesh::SettleCosts() {
+  for (PmVertex* v : vertices_) {
+    if (!v || !v->representative || !bounded_[v->index]) continue;
+    ComputeCost(v);
+    bounded_[v->index] = 0;
+    queue_.Set(v->index, v->cost);
+  }
 }
 
 // The terms are summed as geometric + texture + boundary + flip. All are at least 0 and float
@@ -349,9 +392,23 @@ float ProgressiveMesh::CompleteCost(PmVertex* v, PmVertex* u, const std::vector<
   return c.geometric + texture + c.boundary + flip;
 }
 
+// While the history is built, the queue gets the cost's bound (the cost itself when there is
+// no candidate, which is cheap); CheapestExact works the cost out when it matters. A cost does
+// not change until a collapse changes the group's neighbourhood, which refreshes it again, so
+// the cost worked out later is the one worked out now.
 void ProgressiveMesh::RefreshCost(PmVertex* v) {
-  ComputeCost(v);
-  if (building_) queue_.Set(v->index, v->cost);
+  if (!building_) {
+    ComputeCost(v);
+    return;
+  }
+  if (v->neighbours.Empty()) {
+    ComputeCost(v);
+    bounded_[v->index] = 0;
+    queue_.Set(v->index, v->cost);
+    return;
+  }
+  bounded_[v->index] = 1;
+  queue_.Set(v->index, CostBound(v));
 }
 
 void ProgressiveMesh::RefreshIfChanged(PmVertex* v) {

@@ -318,6 +318,7 @@ void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
   grid_.Clear();  // positions are grouped; nothing is inserted any more
   CountUvChannels();
   stale_.assign(n, 0);
+  bounded_.assign(n, 0);
   ComputeScale();
   RemoveDegenerateFaces();
   ComputeCostsAndQueue();
@@ -325,12 +326,15 @@ void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
 
   float accumulated = 0.0f;
   std::uint32_t cursor = 0;  // first slot that may still hold a representative
+  bool settled = false;      // every cost exact, for the tail
   while (presentVertices_ > 0) {
     PmVertex* v = nullptr;
     if (keepCollapsing || presentFaces_ > target) {
       if (queue_.Empty()) break;
-      v = vertices_[queue_.Top()];
+      v = vertices_[CheapestExact()];
     } else {
+      if (!settled) SettleCosts();
+      settled = true;
       while (cursor < n && (!vertices_[cursor] || !vertices_[cursor]->representative)) ++cursor;
       if (cursor == n) break;
       v = vertices_[cursor];
@@ -344,6 +348,7 @@ void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
   building_ = false;
   queue_.Release();
   std::vector<std::uint32_t>().swap(stale_);
+  std::vector<std::uint8_t>().swap(bounded_);
   // Whatever the loop left (nothing, for a consistent mesh) goes before the re-layout.
   DeleteObjects();
   ReLayArrays(saved, savedCorners, savedFaces);

@@ -296,7 +296,20 @@ class ProgressiveMesh {
     bool Beaten(float cost) const { return cost < best || (tieWins && cost == best); }
   };
   Candidate PlaneTerms(const PmVertex* u, const std::vector<RingFace>& ring) const;
+  // The planes of v's faces into facePlanes_; then the geometric terms (and, unless boundary
+  // is null, the boundary terms) of the four candidates from `first` on in v's neighbour list
+  // (lanes past its end repeat the last candidate): PlaneTerms' terms, operation for operation.
+  void GatherFacePlanes(const PmVertex* v);
+  void PlaneLanes(const PmVertex* v, std::uint32_t first, float* geometric, float* boundary) const;
   void OrderCandidates(const PmVertex* v);
+  // A lower bound of v's cost (ComputeCost): the least geometric term of its candidates, at
+  // most the cost of no candidate. Every term of a cost is at least 0 and float addition is
+  // monotonic, so the cost of every candidate is at least its geometric term.
+  float CostBound(const PmVertex* v);
+  // The representative to collapse next: the top of the queue once the top's cost is exact.
+  std::uint32_t CheapestExact();
+  // Exact costs for every representative whose queue entry is a bound.
+  void SettleCosts();
   float CompleteCost(PmVertex* v, PmVertex* u, const std::vector<RingFace>& ring, const Candidate& c,
                      const Contest& contest) const;
   // A candidate's cost with its texture term summed only in part: the texture of the groups
@@ -373,6 +386,11 @@ class ProgressiveMesh {
   // been recomputed for yet (0: none).
   std::vector<std::uint32_t> stale_;
   std::uint32_t collapses_ = 0;
+  // Per insertion index: 1 when the queue holds a lower bound of the vertex's cost (CostBound)
+  // rather than the cost. A cost is worked out only when its bound comes to the top: an entry
+  // that is not the cheapest by its bound is not the cheapest by its cost either, and most
+  // costs would be recomputed, after a later collapse nearby, before they are ever the least.
+  std::vector<std::uint8_t> bounded_;
   // Positions of every inserted vertex, for welding and position grouping.
   WeldGrid grid_;
 };

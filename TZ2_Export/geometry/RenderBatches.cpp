@@ -57,18 +57,23 @@ int SlotOf(const std::uint8_t* palette, std::uint8_t count, std::uint8_t bone) {
   return -1;
 }
 
-// One coordinate of the three corners: the shift towards ±15 by whole units.
-void ShiftCoordinate(float& x0, float& x1, float& x2) {
+// One coordinate of the three corners: the shift towards ±15 by whole units; whether the
+// largest was beyond ±15.
+bool ShiftCoordinate(float& x0, float& x1, float& x2) {
+  bool beyond = false;
   float largest = std::max({x0, x1, x2});
   if (largest > kShiftLimit) {
     const float d = std::trunc(largest) - kShiftLimit;
     x0 -= d, x1 -= d, x2 -= d;
+    beyond = true;
   }
   largest = std::max({x0, x1, x2});
   if (largest < -kShiftLimit) {
     const float d = std::trunc(largest) + kShiftLimit;
     x0 -= d, x1 -= d, x2 -= d;
+    beyond = true;
   }
+  return beyond;
 }
 
 float Distance(const float* a, const float* b, int n) {
@@ -145,22 +150,37 @@ std::uint32_t WeldVertex(MeshBatch& batch, const BatchVertex& v) {
   return index;
 }
 
-void ShiftTextureCoordinates(BatchVertex corners[3]) {
-  for (int axis = 0; axis < 2; ++axis) ShiftCoordinate(corners[0].uv0[axis], corners[1].uv0[axis], corners[2].uv0[axis]);
-  for (int axis = 0; axis < 2; ++axis) ShiftCoordinate(corners[0].uv1[axis], corners[1].uv1[axis], corners[2].uv1[axis]);
+bool ShiftTextureCoordinates(BatchVertex corners[3]) {
+  bool beyond = false;
+  for (int axis = 0; axis < 2; ++axis) beyond |= ShiftCoordinate(corners[0].uv0[axis], corners[1].uv0[axis], corners[2].uv0[axis]);
+  for (int axis = 0; axis < 2; ++axis) beyond |= ShiftCoordinate(corners[0].uv1[axis], corners[1].uv1[axis], corners[2].uv1[axis]);
+  return beyond;
 }
 
-void AddToBatch(MeshBatch& batch, BatchVertex corners[3]) {
-  ShiftTextureCoordinates(corners);
+void AddToBatch(MeshBatch& batch, BatchVertex corners[3], WeldMemo* memo, const std::uint32_t* sources) {
+  const bool shifted = ShiftTextureCoordinates(corners);
+  if (shifted || batch.weld != nullptr) memo = nullptr;
   BatchTriangle t;
-  for (int k = 0; k < 3; ++k) t.v[k] = WeldVertex(batch, corners[k]);
+  for (int k = 0; k < 3; ++k) {
+    if (memo == nullptr) {
+      t.v[k] = WeldVertex(batch, corners[k]);
+      continue;
+    }
+    WeldMemo::Entry& e = memo->entries[sources[k]];
+    if (e.batch == &batch) {
+      t.v[k] = e.vertex;
+      continue;
+    }
+    t.v[k] = WeldVertex(batch, corners[k]);
+    if (WeldMatch(corners[k], corners[k])) e = {&batch, t.v[k]};
+  }
   batch.triangles.Append(t);
   batch.header.triangleCount = static_cast<std::uint16_t>(batch.triangles.Count());
 }
 
 void AddTriangle(LodModel& model, BatchVertex corners[3], std::uint16_t material,
                  std::uint16_t marker, const std::uint8_t weightCounts[3], std::uint8_t channels,
-                 std::uint8_t flag) {
+                 std::uint8_t flag, WeldMemo* memo, const std::uint32_t* sources) {
   std::uint8_t counts[3];
   for (int k = 0; k < 3; ++k) counts[k] = std::min<std::uint8_t>(weightCounts[k], 4);
   const std::uint8_t m = std::clamp<std::uint8_t>(std::max({counts[0], counts[1], counts[2]}), 1, 3);
@@ -177,7 +197,7 @@ void AddTriangle(LodModel& model, BatchVertex corners[3], std::uint16_t material
     const BatchHeader& h = b->header;
     if (h.material == material && h.detailMarker == marker && h.flag == flag &&
         b->weightsPerVertex == m && b->channels == channels && SamePalette(h, palette, paletteCount)) {
-      AddToBatch(*b, corners);
+      AddToBatch(*b, corners, memo, sources);
       return;
     }
   }
@@ -205,11 +225,17 @@ std::unique_ptr<LodModel> ExtractBatches(const ProgressiveMesh& mesh, WeldFn wel
 std::unique_ptr<LodModel> ExtractBatches(const std::vector<const PmFace*>& faces, WeldFn weld) {
   auto model = std::make_unique<LodModel>();
   model->weld = weld;
+  WeldMemo memo;
+  for (const PmFace* face : faces)
+    for (const PmVertex* v : face->corners)
+      if (v->index >= memo.entries.size()) memo.entries.resize(std::size_t{v->index} + 1);
   for (const PmFace* face : faces) {
     BatchVertex corners[3];
     std::uint8_t counts[3];
+    std::uint32_t sources[3];
     for (int k = 0; k < 3; ++k) {
       const PmVertex& v = *face->corners[k];
+      sources[k] = v.index;
       BatchVertex& c = corners[k];
       c.position[0] = v.position.x, c.position[1] = v.position.y, c.position[2] = v.position.z;
       c.normal[0] = v.normal.x, c.normal[1] = v.normal.y, c.normal[2] = v.normal.z;
@@ -223,7 +249,7 @@ std::unique_ptr<LodModel> ExtractBatches(const std::vector<const PmFace*>& faces
     }
     const std::uint16_t marker = face->attributes.detailMarker;
     AddTriangle(*model, corners, face->attributes.material, marker, counts, marker != kNoDetail ? 2 : 1,
-                face->flag);
+                face->flag, &memo, sources);
   }
   return model;
 }

@@ -96,12 +96,28 @@ bool PartBound(const PartRecords& r, const MeshBatch& b);
 std::unique_ptr<LodModel> ExtractBatches(const ProgressiveMesh& mesh, WeldFn weld = nullptr);
 // The batches of the given faces, in that order.
 std::unique_ptr<LodModel> ExtractBatches(const std::vector<const PmFace*>& faces, WeldFn weld = nullptr);
+// What welding answered for a corner's source vertex in one batch, so that its next corner in
+// that batch needs no search: while a batch only grows, the first vertex that a value welds
+// onto stays the same. A corner's value is a function of its source vertex and the batch (its
+// palette) unless its triangle's texture coordinates were shifted, and only a value that welds
+// onto itself (no NaN or infinite number) is remembered.
+struct WeldMemo {
+  struct Entry {
+    const MeshBatch* batch = nullptr;
+    std::uint32_t vertex = 0;
+  };
+  std::vector<Entry> entries;  // by source vertex
+};
+// memo and sources (the source vertex of each corner, an index into memo->entries) go together;
+// without them every corner is welded by search.
 void AddTriangle(LodModel& model, BatchVertex corners[3], std::uint16_t material,
                  std::uint16_t marker, const std::uint8_t weightCounts[3], std::uint8_t channels,
-                 std::uint8_t flag);
-void AddToBatch(MeshBatch& batch, BatchVertex corners[3]);
-// The texture shift of AddToBatch step 1, over the three corners.
-void ShiftTextureCoordinates(BatchVertex corners[3]);
+                 std::uint8_t flag, WeldMemo* memo = nullptr, const std::uint32_t* sources = nullptr);
+void AddToBatch(MeshBatch& batch, BatchVertex corners[3], WeldMemo* memo = nullptr,
+                const std::uint32_t* sources = nullptr);
+// The texture shift of AddToBatch step 1, over the three corners; whether a coordinate was
+// beyond the shift limit (and so perhaps moved).
+bool ShiftTextureCoordinates(BatchVertex corners[3]);
 // The weld match: position, normal, uv0, uv1 within 0.0001, equal bones, weights within 0.01.
 bool WeldMatch(const BatchVertex& a, const BatchVertex& b);
 // Index of the first vertex of the batch that matches v; otherwise appends v (vertex range and

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "TZ2_Export/geometry/ProgressiveMesh.h"
 #include "tests/TZ2_Export/geometry/BatchTestSupport.h"
 
 using namespace tz2;
@@ -159,6 +160,48 @@ TEST(RenderBatches, GridWeldingFindsTheFirstMatchLikeAScan) {
       ASSERT_EQ(WeldVertex(fast, v), WeldVertex(plain, v)) << seed << " " << i;
     }
     EXPECT_EQ(fast.vertices.Count(), plain.vertices.Count());
+  }
+}
+
+// Extraction remembers, per source vertex and batch, what welding answered; the batches come out
+// as welding every corner by a plain scan makes them: vertices in two batches, triangles whose
+// texture coordinates are shifted next to unshifted ones, vertices that weld onto nothing (NaN),
+// near vertices of other values, several palettes.
+TEST(RenderBatches, ExtractionMatchesWeldingEveryCornerByAScan) {
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    batch_support::Lcg r(seed);
+    ProgressiveMesh mesh;
+    for (int i = 0; i < 160; ++i) {
+      const Point3 p(0.00006f * static_cast<float>(r.Next(4)) + static_cast<float>(r.Next(6)), static_cast<float>(r.Next(6)), 0.0f);
+      UvPair uv[kPmUvChannels] = {};
+      uv[0] = {r.Next(3) == 0 ? 14.5f + 2.0f * r.Unit() : r.Unit(), r.Next(4) == 0 ? -15.5f - r.Unit() : r.Unit()};
+      uv[1] = {r.Next(20) == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.0f, 0.0f};
+      const std::uint8_t bones[2] = {static_cast<std::uint8_t>(r.Next(2)), 2};
+      const float weights[2] = {0.7f, 0.3f};
+      mesh.AddVertexRaw(p, Point3(0, 0, 1), uv, bones, weights, static_cast<std::uint8_t>(r.Next(6) == 0 ? 2 : 1));
+    }
+    for (int f = 0; f < 500; ++f) {
+      const std::uint32_t a = r.Next(160), b = r.Next(160), c = r.Next(160);
+      const PmAttributes attributes{static_cast<std::uint16_t>(r.Next(2)), r.Next(3) == 0 ? std::uint16_t(0) : kNoDetail};
+      mesh.AddFace(a, b, c, attributes, attributes.detailMarker == 0 ? 255 : 0);
+    }
+    const std::vector<const PmFace*> faces = mesh.LiveFaces();
+    const std::unique_ptr<LodModel> remembered = ExtractBatches(faces);
+    const std::unique_ptr<LodModel> scanned = ExtractBatches(faces, &oracle::Weld);
+    ASSERT_EQ(remembered->batches.Count(), scanned->batches.Count()) << seed;
+    for (std::uint32_t i = 0; i < scanned->batches.Count(); ++i) {
+      const MeshBatch& x = *remembered->batches[i];
+      const MeshBatch& y = *scanned->batches[i];
+      ASSERT_EQ(x.vertices.Count(), y.vertices.Count()) << seed << " batch " << i;
+      ASSERT_EQ(x.triangles.Count(), y.triangles.Count()) << seed << " batch " << i;
+      EXPECT_EQ(std::memcmp(x.vertices.Data(), y.vertices.Data(), x.vertices.Count() * sizeof(BatchVertex)), 0);
+      EXPECT_EQ(std::memcmp(x.triangles.Data(), y.triangles.Data(), x.triangles.Count() * sizeof(BatchTriangle)), 0);
+      EXPECT_EQ(x.header.vertexRange, y.header.vertexRange);
+      EXPECT_EQ(x.header.vertexCount, y.header.vertexCount);
+      EXPECT_EQ(x.header.triangleCount, y.header.triangleCount);
+      EXPECT_EQ(PaletteOf(x), PaletteOf(y));
+      EXPECT_EQ(x.header.material, y.header.material);
+    }
   }
 }
 

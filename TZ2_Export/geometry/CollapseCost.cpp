@@ -333,14 +333,26 @@ void ProgressiveMesh::OrderCandidates(const PmVertex* v) {
 }
 
 float ProgressiveMesh::CostBound(const PmVertex* v) {
+  // PlaneLanes' geometric terms, eight candidates at a time straight from the faces.
+  constexpr std::uint32_t kLanes = 8;
   const std::uint32_t n = v->neighbours.Count();
-  GatherFacePlanes(v);
   float bound = kNoCost;
-  for (std::uint32_t first = 0; first < n; first += 4) {
-    float geometric[4];
-    PlaneLanes(v, first, geometric, nullptr);
-    for (std::uint32_t l = 0; l < 4 && first + l < n; ++l)
-      if (geometric[l] < bound) bound = geometric[l];  // a NaN term belongs to no winner
+  for (std::uint32_t first = 0; first < n; first += kLanes) {
+    float x[kLanes], y[kLanes], z[kLanes];
+    for (std::uint32_t l = 0; l < kLanes; ++l) {
+      const Point3& q = v->neighbours[std::min(first + l, n - 1)]->position;
+      x[l] = q.x, y[l] = q.y, z[l] = q.z;
+    }
+    float g[kLanes] = {};
+    for (const PmFace* f : v->faces) {
+      const float nx = f->normal.x, ny = f->normal.y, nz = f->normal.z, offset = f->planeOffset, area = f->area;
+      for (std::uint32_t l = 0; l < kLanes; ++l) {
+        const float t = nx * x[l] + ny * y[l] + nz * z[l] + offset;
+        g[l] += t * t * area * scale_;
+      }
+    }
+    for (std::uint32_t l = 0; l < kLanes && first + l < n; ++l)
+      if (g[l] < bound) bound = g[l];  // a NaN term belongs to no winner
   }
   return bound;
 }

@@ -188,11 +188,14 @@ void AddTriangle(LodModel& model, BatchVertex corners[3], std::uint16_t material
   std::uint8_t paletteCount = 0;
   for (int k = 0; k < 3; ++k)
     for (int i = 0; i < counts[k]; ++i) InsertAscending(palette, paletteCount, corners[k].bones[i]);
-  for (int k = 0; k < 3; ++k) {
-    for (int i = 0; i < counts[k]; ++i)
-      corners[k].bones[i] = static_cast<std::uint8_t>(SlotOf(palette, paletteCount, corners[k].bones[i]));
-    for (int i = counts[k]; i < 4; ++i) corners[k].bones[i] = 0, corners[k].weights[i] = 0.0f;
-  }
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 4; ++i) {
+      // Slots past the weight count become 0 (written as a choice per slot, which compiles to a
+      // few moves rather than calls to fill the tail).
+      const bool kept = i < counts[k];
+      corners[k].bones[i] = kept ? static_cast<std::uint8_t>(SlotOf(palette, paletteCount, corners[k].bones[i])) : 0;
+      corners[k].weights[i] = kept ? corners[k].weights[i] : 0.0f;
+    }
   for (MeshBatch* b : model.batches) {
     const BatchHeader& h = b->header;
     if (h.material == material && h.detailMarker == marker && h.flag == flag &&

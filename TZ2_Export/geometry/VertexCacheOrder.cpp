@@ -80,13 +80,11 @@ class TriangleQueue {
     return kNone;
   }
 
-  // A vertex entered (+1) or left (−1) the small or the large cache.
-  // A triangle's corner counts are at most 3 (one per corner: a vertex is counted in once per
-  // use while it stays in the cache), so its key moves by ±4 for the small cache and ±1 for the
-  // large one.
-  void Count(std::uint32_t v, bool small, int delta) {
+  // The corner counts of v's waiting triangles moved by `step`: ±4 for the small cache, ±1 for
+  // the large one, or their sum when v entered or left both. A triangle's corner counts are at
+  // most 3 (one per corner: a vertex is counted in once per use while it stays in the cache).
+  void Count(std::uint32_t v, int step) {
     if (waiting_[v] == 0) return;  // every triangle of v is taken
-    const int step = small ? 4 * delta : delta;
     for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
       const std::uint32_t t = uses_[i];
       const std::uint8_t old = key_[t];
@@ -111,11 +109,38 @@ class TriangleQueue {
   std::vector<TriangleSet> sets_;
 };
 
+// The key changes of the vertices that entered or left a cache while one triangle's corners
+// were pushed, summed per vertex: the keys only matter when the next triangle is taken, so a
+// vertex that entered both caches has its triangles moved once.
+class KeySteps {
+ public:
+  void Add(std::uint32_t v, int step) {
+    for (std::uint32_t i = 0; i < count_; ++i)
+      if (vertex_[i] == v) {
+        step_[i] += step;
+        return;
+      }
+    vertex_[count_] = v;
+    step_[count_++] = step;
+  }
+  void ApplyTo(TriangleQueue& queue) {
+    for (std::uint32_t i = 0; i < count_; ++i)
+      if (step_[i] != 0) queue.Count(vertex_[i], step_[i]);
+    count_ = 0;
+  }
+
+ private:
+  // Six pushes a triangle, each an entry and perhaps an eviction.
+  std::uint32_t vertex_[12];
+  int step_[12];
+  std::uint32_t count_ = 0;
+};
+
 // A FIFO cache of vertex indices; pushing a present vertex does nothing.
 class Fifo {
  public:
-  Fifo(std::uint32_t size, std::uint32_t vertexCount, bool small, TriangleQueue& queue)
-      : slots_(size, kNone), present_(vertexCount, 0), small_(small), queue_(queue) {}
+  Fifo(std::uint32_t size, std::uint32_t vertexCount, int step, KeySteps& steps)
+      : slots_(size, kNone), present_(vertexCount, 0), step_(step), steps_(steps) {}
 
   void Push(std::uint32_t v) {
     if (present_[v]) return;
@@ -123,19 +148,19 @@ class Fifo {
     const std::uint32_t evicted = slots_[cursor_];
     if (evicted != kNone) {
       present_[evicted] = 0;
-      queue_.Count(evicted, small_, -1);
+      steps_.Add(evicted, -step_);
     }
     slots_[cursor_] = v;
     present_[v] = 1;
-    queue_.Count(v, small_, +1);
+    steps_.Add(v, step_);
   }
 
  private:
   std::vector<std::uint32_t> slots_;
   std::vector<std::uint8_t> present_;
   std::size_t cursor_ = static_cast<std::size_t>(-1);
-  bool small_;
-  TriangleQueue& queue_;
+  int step_;
+  KeySteps& steps_;
 };
 
 }  // namespace
@@ -143,8 +168,9 @@ class Fifo {
 std::vector<std::uint32_t> CacheOrder(const GrowArray<BatchTriangle>& triangles, std::uint32_t vertexCount,
                                       bool pushAll, std::vector<std::uint32_t>* newIndex) {
   TriangleQueue queue(triangles, vertexCount);
-  Fifo small(kSmallCacheSize, vertexCount, true, queue);
-  Fifo large(kLargeCacheSize, vertexCount, false, queue);
+  KeySteps steps;
+  Fifo small(kSmallCacheSize, vertexCount, 4, steps);
+  Fifo large(kLargeCacheSize, vertexCount, 1, steps);
   if (newIndex != nullptr) newIndex->assign(vertexCount, kNone);
   std::uint32_t next = 0;
   std::vector<std::uint32_t> order;
@@ -155,14 +181,15 @@ std::vector<std::uint32_t> CacheOrder(const GrowArray<BatchTriangle>& triangles,
     if (pushAll) {
       for (int k = 0; k < 3; ++k) small.Push(c[k]);
       for (int k = 0; k < 3; ++k) large.Push(c[k]);
-      continue;
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        if ((*newIndex)[c[k]] != kNone) continue;
+        (*newIndex)[c[k]] = next++;
+        small.Push(c[k]);
+        large.Push(c[k]);
+      }
     }
-    for (int k = 0; k < 3; ++k) {
-      if ((*newIndex)[c[k]] != kNone) continue;
-      (*newIndex)[c[k]] = next++;
-      small.Push(c[k]);
-      large.Push(c[k]);
-    }
+    steps.ApplyTo(queue);
   }
   return order;
 }

@@ -202,6 +202,9 @@ void AddMeshFaces(ExportState& s, std::uint32_t meshIndex, const MeshContext& m)
   Mtl* mtl = m.node->GetMtl();
   const auto subCount = static_cast<std::uint32_t>(mtl != nullptr && mtl->NumSubMtls() > 0 ? mtl->NumSubMtls() : 0);
   const Mesh& mesh = *m.mesh;
+  // The surfaces each face goes to, counted first so that every list is allocated once.
+  std::vector<const std::vector<std::size_t>*> targets(static_cast<std::size_t>(std::max(mesh.getNumFaces(), 0)), nullptr);
+  std::vector<std::size_t> counts(entry.owned.size(), 0);
   for (int f = 0; f < mesh.getNumFaces(); ++f) {
     const Face& face = mesh.faces[static_cast<std::size_t>(f)];
     if ((face.flags & FACE_HIDDEN) != 0 || !FaceVerticesValid(mesh, face)) continue;
@@ -209,8 +212,17 @@ void AddMeshFaces(ExportState& s, std::uint32_t meshIndex, const MeshContext& m)
     id = subCount != 0 ? id % subCount : 0;
     auto it = byId.find(id);
     if (it == byId.end()) continue;
-    for (std::size_t k : it->second) AddFaceToSurface(s.surfaceList[entry.owned[k]], welders[k], m, f, sums);
+    targets[static_cast<std::size_t>(f)] = &it->second;
+    for (std::size_t k : it->second) ++counts[k];
   }
+  for (std::size_t k = 0; k < entry.owned.size(); ++k) {
+    Surface& surface = s.surfaceList[entry.owned[k]];
+    surface.triangles.reserve(surface.triangles.size() + counts[k]);
+    welders[k].Reserve(counts[k]);
+  }
+  for (int f = 0; f < mesh.getNumFaces(); ++f)
+    if (const std::vector<std::size_t>* owners = targets[static_cast<std::size_t>(f)])
+      for (std::size_t k : *owners) AddFaceToSurface(s.surfaceList[entry.owned[k]], welders[k], m, f, sums);
 }
 
 void BuildMeshGeometry(ExportState& s, std::uint32_t meshIndex, TimeValue firstTime, const NodeIndex& bones) {

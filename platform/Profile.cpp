@@ -301,7 +301,9 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   }
   const std::string stored = StoredValue(value);
   if (keyLine != std::string::npos) {
-    ini.lines[keyLine] = ParseLine(ini.lines[keyLine].name + "=" + stored);
+    Line updated = ParseLine(ini.lines[keyLine].name + "=" + stored);
+    if (updated.raw == ini.lines[keyLine].raw) return TRUE;  // the file says so already
+    ini.lines[keyLine] = std::move(updated);
   } else if (sectionFound) {
     std::size_t insert = range.second;  // after the section's last non-blank line
     while (insert > range.first && Trim(ini.lines[insert - 1].raw).empty()) --insert;

@@ -101,6 +101,25 @@ TEST_F(ProfileTest, WriteReplacesInPlaceAndKeepsEveryOtherLine) {
   EXPECT_EQ(ReadText(ini_), expected);
 }
 
+// A value the file holds already, line for line, leaves the file as it is (the same file, not
+// a new one renamed over it); any other value is written.
+TEST_F(ProfileTest, WritingTheValueTheFileHoldsLeavesTheFileAlone) {
+  WriteText(ini_, "[s]\nk=1\nspaced = 2\n");
+  struct stat before {};
+  ASSERT_EQ(stat(ini_.c_str(), &before), 0);
+  ASSERT_TRUE(WritePrivateProfileStringA("S", "K", "1", ini_.c_str()));
+  struct stat after {};
+  ASSERT_EQ(stat(ini_.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadText(ini_), "[s]\nk=1\nspaced = 2\n");
+
+  // The same value on a line written another way is written as the writer writes it.
+  ASSERT_TRUE(WritePrivateProfileStringA("s", "spaced", "2", ini_.c_str()));
+  EXPECT_EQ(ReadText(ini_), "[s]\nk=1\nspaced=2\n");
+  ASSERT_TRUE(WritePrivateProfileStringA("s", "k", "3", ini_.c_str()));
+  EXPECT_EQ(ReadText(ini_), "[s]\nk=3\nspaced=2\n");
+}
+
 TEST_F(ProfileTest, KeepsLfLineEndingsOfAnExistingFile) {
   WriteText(ini_, "[s]\nk=1\n");
   ASSERT_TRUE(WritePrivateProfileStringA("s", "k", "2", ini_.c_str()));

@@ -149,7 +149,7 @@ std::uint32_t ProgressiveMesh::AddVertex(const Point3& position, const Point3& n
 
 PmFace* ProgressiveMesh::AppendFace(PmVertex* a, PmVertex* b, PmVertex* c,
                                     PmAttributes attributes, std::uint8_t flag,
-                                    std::uint32_t index) {
+                                    std::uint32_t index, bool withGeometry) {
   PmFace* f = facePool_.New();
   f->owner = this;
   f->corners[0] = a;
@@ -159,7 +159,7 @@ PmFace* ProgressiveMesh::AppendFace(PmVertex* a, PmVertex* b, PmVertex* c,
   f->attributes = attributes;
   f->flag = flag;
   f->index = index;
-  ComputeFaceGeometry(f);
+  if (withGeometry) ComputeFaceGeometry(f);
   faces_.Append(f);
   return f;
 }
@@ -287,7 +287,7 @@ float ProgressiveMesh::SetFaceCount(std::uint32_t target, bool keepCollapsing) {
 void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
   if (built_) return;
   const std::uint32_t n = vertices_.Count(), faceTotal = faces_.Count();
-  std::vector<PmVertex> saved(n);
+  std::vector<SavedVertex> saved(n);
   for (std::uint32_t i = 0; i < n; ++i) {
     const PmVertex& v = *vertices_[i];
     saved[i].position = v.position;
@@ -298,7 +298,7 @@ void ProgressiveMesh::BuildHistory(std::uint32_t target, bool keepCollapsing) {
     saved[i].weightCount = v.weightCount;
     saved[i].index = i;
   }
-  std::vector<PmFace> savedFaces(faceTotal);
+  std::vector<SavedFace> savedFaces(faceTotal);
   std::vector<std::uint32_t> savedCorners(3 * std::size_t{faceTotal});
   for (std::uint32_t i = 0; i < faceTotal; ++i) {
     const PmFace& f = *faces_[i];
@@ -428,9 +428,9 @@ void ProgressiveMesh::ComputeCostsAndQueue() {
     if (v && v->representative) RefreshCost(v);
 }
 
-void ProgressiveMesh::ReLayArrays(const std::vector<PmVertex>& saved,
+void ProgressiveMesh::ReLayArrays(const std::vector<SavedVertex>& saved,
                                   const std::vector<std::uint32_t>& savedCorners,
-                                  const std::vector<PmFace>& savedFaces) {
+                                  const std::vector<SavedFace>& savedFaces) {
   faces_.Clear();
   vertices_.Clear();
   const std::uint32_t n = static_cast<std::uint32_t>(saved.size());
@@ -439,7 +439,7 @@ void ProgressiveMesh::ReLayArrays(const std::vector<PmVertex>& saved,
   faceMap_.assign(faceTotal, kNoIndex);
   const std::uint32_t removedV = std::min(n, removedVertices_.Count());
   for (std::uint32_t k = 0; k < removedV; ++k) {
-    const PmVertex& s = saved[removedVertices_[removedV - 1 - k]];
+    const SavedVertex& s = saved[removedVertices_[removedV - 1 - k]];
     PmVertex* v = vertexPool_.New();
     v->owner = this;
     v->position = s.position;
@@ -459,7 +459,7 @@ void ProgressiveMesh::ReLayArrays(const std::vector<PmVertex>& saved,
     faceMap_[i] = faces_.Count();
     AppendFace(vertices_[vertexMap_[c[0]]], vertices_[vertexMap_[c[1]]],
                vertices_[vertexMap_[c[2]]], savedFaces[i].attributes, savedFaces[i].flag,
-               savedFaces[i].index);
+               savedFaces[i].index, false);
   }
   historyPosition_ = changePosition_ = 0;
   liveFaceCount_ = faces_.Count();

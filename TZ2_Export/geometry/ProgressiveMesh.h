@@ -91,6 +91,8 @@ struct PmFace {
   std::uint32_t index = 0;  // insertion index
   std::uint16_t mark = 0;   // scratch counter of the cost computation
   std::uint8_t flag = 0;
+  // Its geometry (normal above, area, plane and frame), for the history's costs: computed when
+  // the face is added and kept up while the history is built, not after.
   float area = 0.0f;
   float planeOffset = 0.0f;  // normal · p + planeOffset = 0 on the face's plane
   UvFrame uv;                // the interpolation frame of its corners
@@ -242,15 +244,31 @@ class ProgressiveMesh {
   PmVertex MakeVertex(const Point3& position, const Point3& normal, const UvPair* uv,
                       const std::uint8_t* bones, const float* weights, std::uint8_t weightCount);
   std::uint32_t AppendVertex(PmVertex* v);
+  // withGeometry: ComputeFaceGeometry; the re-layout after the history leaves it out, since
+  // only the history's cost computation reads a face's geometry.
   PmFace* AppendFace(PmVertex* a, PmVertex* b, PmVertex* c, PmAttributes attributes,
-                     std::uint8_t flag, std::uint32_t index);
+                     std::uint8_t flag, std::uint32_t index, bool withGeometry = true);
   void ComputeCostsAndQueue();
   void RecordLevelsReached();
   void CountUvChannels();
   std::vector<std::uint32_t> TailOrder() const;
-  void ReLayArrays(const std::vector<PmVertex>& savedVertices,
+  // What the re-layout after the history needs of the vertices and faces as they were before.
+  struct SavedVertex {
+    Point3 position, normal;
+    UvPair uv[kPmUvChannels];
+    std::uint8_t bones[kPmMaxWeights];
+    float weights[kPmMaxWeights];
+    std::uint8_t weightCount;
+    std::uint32_t index;
+  };
+  struct SavedFace {
+    PmAttributes attributes;
+    std::uint8_t flag;
+    std::uint32_t index;
+  };
+  void ReLayArrays(const std::vector<SavedVertex>& savedVertices,
                    const std::vector<std::uint32_t>& savedCorners,
-                   const std::vector<PmFace>& savedFaces);
+                   const std::vector<SavedFace>& savedFaces);
   std::uint32_t PositionOf(const PmVertex* v) const;
   // Deletes every face and vertex still in the arrays (the arrays keep their slots).
   void DeleteObjects();

@@ -20,7 +20,9 @@
 // "array order" = insertion order); neighbour and face lists live on representatives only and
 // neighbours(a) are exactly the other representatives that share a face with a's group. The
 // next vertex is taken from an indexed heap ordered by (cost, insertion index), which is the
-// "cheapest, first in array order" choice of a linear scan.
+// "cheapest, first in array order" choice of a linear scan. A refreshed cost enters the heap as
+// a lower bound and is worked out only when that bound comes to the top (CheapestExact), which
+// chooses as the scan over the worked-out costs would.
 //
 // Levels off one history: a history built down to a small target passes through exactly the
 // state at which a history built for any larger target stops (the choice of the next vertex

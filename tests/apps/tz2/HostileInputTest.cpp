@@ -103,28 +103,30 @@ TEST_F(HostileInputTest, ImporterCrashIsOneLineWithoutOutput) {
 
 // A skin the file does not have, and a texture file that is not there, are named.
 TEST_F(HostileInputTest, ReferencesThatLeadNowhereAreNamed) {
-  std::string gltf = ReadFile(kModels + "/gltf/simple_skin.gltf");
-  const std::size_t at = gltf.find("\"skin\" : 0");
-  ASSERT_NE(at, std::string::npos);
-  gltf.replace(at, 10, "\"skin\" : 99");
-  host_.Write("skin.gltf", gltf);
-  const Tz2Run r = Tz2({"import", Path("skin.gltf"), "-o", Path("skin.scene.json")});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("tz2: " + Path("skin.gltf") + ": node 'nodes[0]' refers to skin 99, which the file does not have"),
-            std::string::npos)
-      << r.err;
-
-  // The same in a .glb, whose JSON chunk alone is read for the check.
-  std::string glb = ReadFile(kModels + "/gltf/CesiumMan.glb");
-  const std::size_t skin = glb.find("\"skin\":0");
-  ASSERT_NE(skin, std::string::npos);
-  glb[skin + 7] = '7';
-  host_.Write("skin.glb", glb);
-  const Tz2Run b = Tz2({"import", Path("skin.glb"), "-o", Path("skin-glb.scene.json")});
-  EXPECT_EQ(b.status, 0) << b.err;
-  EXPECT_NE(b.err.find("tz2: " + Path("skin.glb") + ": node 'Cesium_Man' refers to skin 7, which the file does not have"),
-            std::string::npos)
-      << b.err;
+  // A .gltf, and a .glb whose JSON chunk alone is read for the check: each with its node's skin
+  // index turned into one the file does not have (same length, so the .glb's chunk stays whole).
+  struct Case {
+    const char* model;
+    const char* skin;
+    const char* wrong;
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/gltf/simple_skin.gltf", "\"skin\" : 0", "\"skin\" : 9", "skin.gltf", ": node 'nodes[0]' refers to skin 9"},
+      {"/gltf/CesiumMan.glb", "\"skin\":0", "\"skin\":7", "skin.glb", ": node 'Cesium_Man' refers to skin 7"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = ReadFile(kModels + c.model);
+    const std::size_t at = bytes.find(c.skin);
+    ASSERT_NE(at, std::string::npos) << c.model;
+    bytes.replace(at, std::strlen(c.skin), c.wrong);
+    host_.Write(c.file, bytes);
+    const Tz2Run r = Tz2({"import", Path(c.file), "-o", Path(std::string(c.file) + ".scene.json")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("tz2: " + Path(c.file) + c.message + ", which the file does not have"), std::string::npos)
+        << r.err;
+  }
 
   host_.Write("quad.mtl", "newmtl Painted\nmap_Kd textures\\missing.png\nnewmtl Found\nmap_Kd C:\\art\\found.png\n");
   host_.Write("found.png", "");

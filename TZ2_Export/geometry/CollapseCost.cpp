@@ -119,6 +119,7 @@ void ProgressiveMesh::GroupAndLink() {
   }
   for (PmFace* f : faces_) {
     if (!f) continue;
+    ComputeFaceGeometry(f);
     for (int i = 0; i < 3; ++i) f->groups[i] = Rep(f->corners[i]);
     for (int i = 0; i < 3; ++i) {
       PmVertex* r = f->groups[i];

@@ -149,7 +149,7 @@ std::uint32_t ProgressiveMesh::AddVertex(const Point3& position, const Point3& n
 
 PmFace* ProgressiveMesh::AppendFace(PmVertex* a, PmVertex* b, PmVertex* c,
                                     PmAttributes attributes, std::uint8_t flag,
-                                    std::uint32_t index, bool withGeometry) {
+                                    std::uint32_t index) {
   PmFace* f = facePool_.New();
   f->owner = this;
   f->corners[0] = a;
@@ -159,7 +159,6 @@ PmFace* ProgressiveMesh::AppendFace(PmVertex* a, PmVertex* b, PmVertex* c,
   f->attributes = attributes;
   f->flag = flag;
   f->index = index;
-  if (withGeometry) ComputeFaceGeometry(f);
   faces_.Append(f);
   return f;
 }
@@ -459,7 +458,7 @@ void ProgressiveMesh::ReLayArrays(const std::vector<SavedVertex>& saved,
     faceMap_[i] = faces_.Count();
     AppendFace(vertices_[vertexMap_[c[0]]], vertices_[vertexMap_[c[1]]],
                vertices_[vertexMap_[c[2]]], savedFaces[i].attributes, savedFaces[i].flag,
-               savedFaces[i].index, false);
+               savedFaces[i].index);
   }
   historyPosition_ = changePosition_ = 0;
   liveFaceCount_ = faces_.Count();

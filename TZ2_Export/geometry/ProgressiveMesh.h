@@ -3,9 +3,10 @@
 //
 // Filling: AddVertex welds a vertex onto the first existing one that matches it within 0.0001
 // (position, normal, all ten texture coordinates) with an identical skin; AddVertexRaw always
-// appends; both normalise the skin weights first. AddFace computes the face's normal, plane
-// offset and area. CopyFrom refills the mesh from another one, LimitWeights and RemapBones adjust
-// the skin of every vertex.
+// appends; both normalise the skin weights first. AddFace links three vertices; a face's
+// geometry (normal, plane offset, area, interpolation frame), which only the history's costs
+// read, is computed when the history's grouping starts (GroupAndLink). CopyFrom refills the
+// mesh from another one, LimitWeights and RemapBones adjust the skin of every vertex.
 //
 // Reducing: the first SetFaceCount that needs a reduction builds the history once
 // (BuildHistory): every position group is collapsed onto its cheapest neighbour, or removed, in
@@ -93,8 +94,8 @@ struct PmFace {
   std::uint32_t index = 0;  // insertion index
   std::uint16_t mark = 0;   // scratch counter of the cost computation
   std::uint8_t flag = 0;
-  // Its geometry (normal above, area, plane and frame), for the history's costs: computed when
-  // the face is added and kept up while the history is built, not after.
+  // Its geometry (normal above, area, plane and frame), for the history's costs: computed by
+  // GroupAndLink and kept up while the history is built, not before or after.
   float area = 0.0f;
   float planeOffset = 0.0f;  // normal · p + planeOffset = 0 on the face's plane
   UvFrame uv;                // the interpolation frame of its corners
@@ -246,10 +247,8 @@ class ProgressiveMesh {
   PmVertex MakeVertex(const Point3& position, const Point3& normal, const UvPair* uv,
                       const std::uint8_t* bones, const float* weights, std::uint8_t weightCount);
   std::uint32_t AppendVertex(PmVertex* v);
-  // withGeometry: ComputeFaceGeometry; the re-layout after the history leaves it out, since
-  // only the history's cost computation reads a face's geometry.
   PmFace* AppendFace(PmVertex* a, PmVertex* b, PmVertex* c, PmAttributes attributes,
-                     std::uint8_t flag, std::uint32_t index, bool withGeometry = true);
+                     std::uint8_t flag, std::uint32_t index);
   void ComputeCostsAndQueue();
   void RecordLevelsReached();
   void CountUvChannels();

@@ -43,12 +43,18 @@ std::uint16_t FaceMaterial(const Surface& surface, const std::vector<std::uint32
   return static_cast<std::uint16_t>(entry & 0xFFFF);
 }
 
-// Adds one chunk to the base mesh, once or twice (mirrored twins with reversed winding).
-void AddChunk(ExportState& s, ProgressiveMesh& mesh, const Surface& surface, const SurfaceChunk& chunk,
-              const Matrix3& m, const Matrix3& r, std::uint16_t material) {
+// How often a surface's chunks go into the base mesh: twice (mirrored twins with reversed
+// winding) for a two-sided material with two-sided lighting, else once.
+std::uint32_t Passes(const ExportState& s, const Surface& surface) {
   const bool twoSided = surface.materialIndex < s.materialList.size() &&
                         s.materialList[surface.materialIndex].twoSided != 0 && s.options.TwoSidedLighting;
-  const std::uint32_t passes = twoSided ? 2 : 1;
+  return twoSided ? 2 : 1;
+}
+
+// Adds one chunk to the base mesh, once or twice (see Passes).
+void AddChunk(ExportState& s, ProgressiveMesh& mesh, const Surface& surface, const SurfaceChunk& chunk,
+              const Matrix3& m, const Matrix3& r, std::uint16_t material) {
+  const std::uint32_t passes = Passes(s, surface);
   const std::uint32_t n = chunk.VertexCount();
   // Indices into the base mesh are global over all surfaces, so they are kept at 32 bits.
   std::vector<std::uint32_t> map(static_cast<std::size_t>(passes) * n);
@@ -256,6 +262,14 @@ LodBuild BuildLodModel(ExportState& s, const std::vector<std::uint32_t>* materia
   Matrix3 r = m;
   r.NoTrans();
   r.NoScale();
+  std::uint64_t vertexTotal = 0, faceTotal = 0;
+  for (const Surface& surface : s.surfaceList)
+    for (const SurfaceChunk& chunk : surface.chunks) {
+      vertexTotal += Passes(s, surface) * std::uint64_t{chunk.VertexCount()};
+      faceTotal += Passes(s, surface) * (chunk.corners.size() / 3);
+    }
+  base.Reserve(static_cast<std::uint32_t>(std::min<std::uint64_t>(vertexTotal, UINT32_MAX)),
+               static_cast<std::uint32_t>(std::min<std::uint64_t>(faceTotal, UINT32_MAX)));
   for (const Surface& surface : s.surfaceList) {
     const std::uint16_t material = FaceMaterial(surface, materialTable);
     for (const SurfaceChunk& chunk : surface.chunks) AddChunk(s, base, surface, chunk, m, r, material);

@@ -163,6 +163,12 @@ PmFace* ProgressiveMesh::AppendFace(PmVertex* a, PmVertex* b, PmVertex* c,
   return f;
 }
 
+void ProgressiveMesh::Reserve(std::uint32_t vertices, std::uint32_t faces) {
+  vertices_.Reserve(vertices);
+  faces_.Reserve(faces);
+  grid_.Reserve(vertices);
+}
+
 PmFace* ProgressiveMesh::AddFace(std::uint32_t i0, std::uint32_t i1, std::uint32_t i2,
                                  PmAttributes attributes, std::uint8_t flag) {
   const std::uint32_t n = vertices_.Count();

@@ -186,6 +186,8 @@ class ProgressiveMesh {
   // The face count and the index count (three per face).
   virtual void FaceCounts(std::uint32_t& faces, std::uint32_t& indices) const;
 
+  // Makes room for this many vertices and faces to be added.
+  void Reserve(std::uint32_t vertices, std::uint32_t faces);
   void CopyFrom(const ProgressiveMesh& source);
   void LimitWeights(std::uint8_t n);
   // table: 255 bytes, bone b becomes table[b] (bone 255, "none", is kept).
